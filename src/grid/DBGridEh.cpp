@@ -3,6 +3,7 @@
 #include "DataSource.h"
 #include "FbQuery.h"
 #include "GridCellDelegate.h"
+#include "GridStyle.h"
 #include "GridFindDialog.h"
 #include "GridSearchProgress.h"
 
@@ -30,6 +31,7 @@ DBGridEh::DBGridEh(QWidget *parent)
     : QTableView(parent)
     , m_model(new QueryModel(this))
 {
+    setStyle(GridStyle::shared());
     setModel(m_model);
     m_model->setShownCheck([this] { return isVisible(); });
     setItemDelegate(new GridCellDelegate(this));

@@ -217,30 +217,43 @@ int QueryModel::columnCount(const QModelIndex &parent) const
 
 QVariant QueryModel::data(const QModelIndex &index, int role) const
 {
+    std::optional<QVariant> value;
+    return roleData(index, role, value);
+}
+
+// The view asks for a cell's roles all at once as it draws it; its value is decoded once for them.
+void QueryModel::multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const
+{
+    std::optional<QVariant> value;
+    for (QModelRoleData &roleData : roleDataSpan)
+        roleData.setData(this->roleData(index, roleData.role(), value));
+}
+
+QVariant QueryModel::roleData(const QModelIndex &index, int role, std::optional<QVariant> &value) const
+{
     if (!index.isValid())
         return {};
-    if (m_cellHook && m_query && index.row() < m_rowCount && index.row() < m_query->fetchedCount()) {
+    const bool fetched = m_query && index.row() < m_rowCount && index.row() < m_query->fetchedCount();
+    if (m_cellHook && fetched) {
         const QVariant extra = m_cellHook(index.row(), index.column(), role);
         if (extra.isValid())
             return extra;
     }
-    switch (role) {
-    case Qt::DisplayRole:
-        return cellText(index.row(), index.column());
-    case Qt::TextAlignmentRole: {
-        const int field = fieldOfColumn(index.column());
-        if (!m_query || field < 0 || index.row() >= m_query->fetchedCount())
-            return {};
-        switch (m_query->value(index.row(), field).typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::Double:
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        default:
-            return {};
-        }
-    }
+    if (role != Qt::DisplayRole && role != Qt::TextAlignmentRole)
+        return {};
+    const int field = fieldOfColumn(index.column());
+    if (!fetched || field < 0 || index.row() < 0)
+        return {};
+    if (!value)
+        value = m_query->value(index.row(), field);
+    if (role == Qt::DisplayRole)
+        return FbQuery::displayText(*value);
+    switch (value->typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::Double:
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     default:
         return {};
     }

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 // One column of a grid: the field it shows, its title and its width in characters.
 struct GridColumn {
@@ -69,6 +70,7 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    void multiData(const QModelIndex &index, QModelRoleDataSpan roleDataSpan) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool canFetchMore(const QModelIndex &parent) const override;
@@ -84,6 +86,7 @@ private:
     void reload();
     void appendRows(int last);
     void fetchFirstBatch();
+    QVariant roleData(const QModelIndex &index, int role, std::optional<QVariant> &value) const;
     QStringList resolvedFields() const;
 
     QPointer<DataSource> m_source;

@@ -89,7 +89,8 @@ private slots:
     void columnsFollowResultWithoutDefinitions();
     void fetchErrorIsReportedOnce();
     void cellsDrawnAsTheStyleDrawsThem();
-    void gridLinesWhereTheViewDrawsThem();
+    void drawnAsAPlainTableViewDrawsIt();
+    void cellRolesAskedTogetherOrAlone();
 
 private:
     // An open query over the library; it and its data source live until the test ends.
@@ -807,7 +808,7 @@ void TestGrid::cellsDrawnAsTheStyleDrawsThem()
 
 // The grid fills its lines itself; they are the view's own lines, pixel for pixel: scrolled,
 // with a column narrowed or hidden, and below the last row.
-void TestGrid::gridLinesWhereTheViewDrawsThem()
+void TestGrid::drawnAsAPlainTableViewDrawsIt()
 {
     FbQuery *query = openQuery(u"SELECT title, author, iyear, description FROM book ORDER BY title"_s);
     DBGridEh grid;
@@ -832,6 +833,15 @@ void TestGrid::gridLinesWhereTheViewDrawsThem()
         return twin.viewport()->grab().toImage() == grid.viewport()->grab().toImage();
     };
     QVERIFY(sameLook());
+    // The grid's style leaves out only the cell panels that draw nothing: a cell's own
+    // background, alternate rows and a selection of several rows still show.
+    grid.queryModel()->setCellHook([](int row, int column, int role) {
+        return role == Qt::BackgroundRole && column == 0 && row % 3 == 1 ? QVariant(QBrush(Qt::yellow)) : QVariant();
+    });
+    grid.setAlternatingRowColors(true);
+    twin.setAlternatingRowColors(true);
+    grid.selectionModel()->select(grid.model()->index(4, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QVERIFY(sameLook());
     grid.setColumnWidth(1, 37);
     QVERIFY(sameLook());
     grid.setColumnHidden(2, true);
@@ -839,6 +849,36 @@ void TestGrid::gridLinesWhereTheViewDrawsThem()
     grid.setColumnWidth(3, 900);
     grid.horizontalScrollBar()->setValue(150);
     QVERIFY(sameLook());
+}
+
+void TestGrid::cellRolesAskedTogetherOrAlone()
+{
+    FbQuery *query = openQuery(u"SELECT title, id, description FROM book ORDER BY title"_s);
+    DBGridEh grid;
+    grid.setDataSource(sourceOf(query));
+    QTRY_COMPARE(grid.model()->rowCount(), kBookCount);
+    grid.queryModel()->setCellHook([](int row, int column, int role) {
+        return role == Qt::BackgroundRole && row == 1 && column == 0 ? QVariant(QBrush(Qt::yellow)) : QVariant();
+    });
+    const QList<int> roles{Qt::FontRole,  Qt::TextAlignmentRole, Qt::ForegroundRole, Qt::CheckStateRole,
+                           Qt::DecorationRole, Qt::DisplayRole,   Qt::BackgroundRole};
+    for (int row = 0; row < kBookCount; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const QModelIndex index = grid.model()->index(row, column);
+            QList<QModelRoleData> together;
+            for (int role : roles)
+                together << QModelRoleData(role);
+            index.multiData(together);
+            for (const QModelRoleData &asked : std::as_const(together))
+                QCOMPARE(asked.data(), index.data(asked.role()));
+        }
+    }
+    const QAbstractItemModel *model = grid.model();
+    QCOMPARE(model->index(2, 0).data().toString(), u"Gogol"_s);
+    QCOMPARE(model->index(2, 2).data().toString(), QString());
+    QCOMPARE(model->index(1, 0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::yellow));
+    QCOMPARE(model->index(1, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignRight | Qt::AlignVCenter);
+    QVERIFY(!model->index(1, 0).data(Qt::TextAlignmentRole).isValid());
 }
 
 QTEST_MAIN(TestGrid)
