@@ -18,6 +18,14 @@ bool breaksLines(const QString &text)
 
 } // namespace
 
+void GridCellDelegate::LaidOut::lay(const QString &text)
+{
+    shown.setText(text);
+    shown.prepare(QTransform(), font);
+    // The line's natural width, as the style's one-line layout measures it.
+    width = shown.size().width();
+}
+
 const GridCellDelegate::LaidOut &GridCellDelegate::laidOut(const QStyleOptionViewItem &opt, int available) const
 {
     if (const LaidOut *kept = m_laidOut.object(opt.text)) {
@@ -26,18 +34,14 @@ const GridCellDelegate::LaidOut &GridCellDelegate::laidOut(const QStyleOptionVie
     }
     auto *text = new LaidOut;
     text->font = opt.font;
-    const QFontMetricsF metrics(opt.font);
-    // Most cells fit: measuring the text once tells, and eliding (which measures again) is for the rest.
-    QString shown = opt.text;
-    text->width = metrics.horizontalAdvance(shown);
+    text->shown.setTextFormat(Qt::PlainText);
+    // Most cells fit: laying the text out once tells, and eliding (which measures again) is for
+    // the rest.
+    text->lay(opt.text);
     if (text->width > available) {
-        shown = opt.fontMetrics.elidedText(opt.text, opt.textElideMode, available);
-        text->width = metrics.horizontalAdvance(shown);
+        text->lay(opt.fontMetrics.elidedText(opt.text, opt.textElideMode, available));
         text->elidedTo = available;
     }
-    text->shown.setText(shown);
-    text->shown.setTextFormat(Qt::PlainText);
-    text->shown.prepare(QTransform(), opt.font);
     m_laidOut.insert(opt.text, text);
     return *text;
 }

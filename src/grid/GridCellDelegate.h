@@ -25,6 +25,8 @@ private:
         QStaticText shown;
         qreal width = 0;
         int elidedTo = -1;
+
+        void lay(const QString &text);
     };
 
     const LaidOut &laidOut(const QStyleOptionViewItem &opt, int available) const;
