@@ -140,9 +140,14 @@ void QueryModel::setTitleColor(const QColor &color)
 QString QueryModel::cellText(int row, int column) const
 {
     const int field = fieldOfColumn(column);
-    if (!m_query || field < 0 || row < 0 || row >= m_rowCount || row >= m_query->fetchedCount())
+    if (field < 0 || !holdsRow(row))
         return {};
     return FbQuery::displayText(m_query->value(row, field));
+}
+
+bool QueryModel::holdsRow(int row) const
+{
+    return m_query && row >= 0 && row < m_rowCount && row < m_query->fetchedCount();
 }
 
 bool QueryModel::guard(const std::function<void()> &action)
@@ -231,18 +236,15 @@ void QueryModel::multiData(const QModelIndex &index, QModelRoleDataSpan roleData
 
 QVariant QueryModel::roleData(const QModelIndex &index, int role, std::optional<QVariant> &value) const
 {
-    if (!index.isValid())
+    if (!index.isValid() || !holdsRow(index.row()))
         return {};
-    const bool fetched = m_query && index.row() < m_rowCount && index.row() < m_query->fetchedCount();
-    if (m_cellHook && fetched) {
+    if (m_cellHook) {
         const QVariant extra = m_cellHook(index.row(), index.column(), role);
         if (extra.isValid())
             return extra;
     }
-    if (role != Qt::DisplayRole && role != Qt::TextAlignmentRole)
-        return {};
     const int field = fieldOfColumn(index.column());
-    if (!fetched || field < 0 || index.row() < 0)
+    if (field < 0 || (role != Qt::DisplayRole && role != Qt::TextAlignmentRole))
         return {};
     if (!value)
         value = m_query->value(index.row(), field);

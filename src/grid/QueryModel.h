@@ -86,6 +86,8 @@ private:
     void reload();
     void appendRows(int last);
     void fetchFirstBatch();
+    // Whether the row is one the query has fetched and the view has been told of.
+    bool holdsRow(int row) const;
     QVariant roleData(const QModelIndex &index, int role, std::optional<QVariant> &value) const;
     QStringList resolvedFields() const;
 
