@@ -27,6 +27,7 @@
 #include "FbTransaction.h"
 #include "LibraryGenerator.h"
 #include "LibrarySchema.h"
+#include "MachineStalls.h"
 #include "TextCodec.h"
 #include "MainWindow.h"
 #include "RuntimeDirectory.h"
@@ -195,17 +196,21 @@ int firstConnectChild(const QString &dir, const QElapsedTimer &sinceStart)
     startProgram();
     const double painted = sinceStart.nsecsElapsed() / 1e6;
     auto *indexer = MainF->findChild<DbWorker *>(QStringLiteral("IndexWorker"));
-    // The window stays usable meanwhile: the longest gap between two turns of its loop.
-    QElapsedTimer beat;
-    beat.start();
-    qint64 longest = 0;
+    // The window stays usable meanwhile: the longest gap between two turns of its loop, less
+    // what the machine stood still meanwhile.
+    MachineStalls machine;
+    WindowBeats beats;
+    beats.reserve(1 << 20);
     while (indexer && indexer->running()) {
-        const qint64 before = beat.nsecsElapsed();
+        beats.beat();
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
-        longest = qMax(longest, beat.nsecsElapsed() - before - 5000000);
     }
-    out << painted << ' ' << sinceStart.nsecsElapsed() / 1e6 << ' ' << longest / 1e6 << Qt::endl;
+    beats.beat();
+    machine.stop();
+    const WindowBeats::Gap longest = beats.longest(machine);
+    out << painted << ' ' << sinceStart.nsecsElapsed() / 1e6 << ' ' << qMax(0.0, longest.ownMs - 5) << ' '
+        << qMax(0.0, longest.wholeMs - 5) << Qt::endl;
     MainF->IBDatabase1()->close();
     std::_Exit(0);
 }
@@ -447,7 +452,8 @@ void measureTick(Bench &bench)
 
 // Down held at 33 keys a second for a while with the counters' tick running, as a user
 // browses: rows moved per second, key-to-paint latency, and the longest stretch the window's
-// thread gave no sign of life (a heartbeat timer every 5 ms).
+// thread gave no sign of life (a heartbeat timer every 5 ms), less what its processor stood still
+// meanwhile.
 QString measureBrowsing(Bench &bench, int seconds)
 {
     DBGridEh *grid = bookGrid();
@@ -458,15 +464,11 @@ QString measureBrowsing(Bench &bench, int seconds)
     const int firstRow = list->currentRow();
     QElapsedTimer clock;
     clock.start();
-    qint64 lastBeat = 0;
-    qint64 longest = 0;
+    WindowBeats beats;
+    beats.reserve(size_t(seconds) * 250);
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = qMax(longest, now - lastBeat);
-        lastBeat = now;
-    });
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] { beats.beat(); });
     std::deque<qint64> sent;
     QVector<double> latencies;
     QTimer keys;
@@ -494,32 +496,42 @@ QString measureBrowsing(Bench &bench, int seconds)
     };
     grid->viewport()->installEventFilter(&watch);
     MainF->counterTimer()->start();
+    MachineStalls machine;
     heartbeat.start(5);
     keys.start(30);
     QEventLoop loop;
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
-    lastBeat = clock.nsecsElapsed();
+    beats.beat();
     loop.exec();
+    beats.beat();
     keys.stop();
     heartbeat.stop();
+    machine.stop();
+    const WindowBeats::Gap longest = beats.longest(machine);
     MainF->counterTimer()->stop();
     grid->viewport()->removeEventFilter(&watch);
     waitForCounters();
     const double elapsed = clock.nsecsElapsed() / 1e9;
     std::sort(latencies.begin(), latencies.end());
     const double p95 = latencies.isEmpty() ? 0 : latencies.at(qMin(latencies.size() - 1, latencies.size() * 95 / 100));
-    Result freeze{QStringLiteral("longest freeze browsing %1 s (Down at 33 Hz, tick on)").arg(seconds), longest / 1e6,
-                  0, {}, true};
+    const QString what = QStringLiteral("longest freeze browsing %1 s (Down at 33 Hz, tick on)").arg(seconds);
+    Result freeze{what, longest.ownMs, 0, {}, true};
     bench.fixedGoal(freeze, 50.0);
     Result latency{QStringLiteral("Down at 33 Hz: p95 key-to-paint"), p95, 0, {}, true};
     bench.fixedGoal(latency, 50.0);
-    return QStringLiteral("Down held at 33 Hz for %1 s: %2 rows/s (%3 keys painted), p95 key-to-paint %4 ms, longest "
-                          "freeze %5 ms\n")
-        .arg(seconds)
-        .arg((list->currentRow() - firstRow) / elapsed, 0, 'f', 1)
-        .arg(latencies.size())
-        .arg(p95, 0, 'f', 1)
-        .arg(longest / 1e6, 0, 'f', 1);
+    const QString summary = QStringLiteral("Down held at 33 Hz for %1 s: %2 rows/s (%3 keys painted), p95 key-to-paint "
+                                           "%4 ms, longest freeze %5 ms\n")
+                                .arg(seconds)
+                                .arg((list->currentRow() - firstRow) / elapsed, 0, 'f', 1)
+                                .arg(latencies.size())
+                                .arg(p95, 0, 'f', 1)
+                                .arg(longest.ownMs, 0, 'f', 1);
+    const QString stalls = QStringLiteral("        (%1 ms with the machine's own stall in it, ended at %2 ms of "
+                                          "CLOCK_MONOTONIC; the machine's longest stall %3 ms)\n")
+                               .arg(longest.wholeMs, 0, 'f', 1)
+                               .arg(longest.endedAtMs, 0, 'f', 1)
+                               .arg(machine.longestMs(), 0, 'f', 1);
+    return summary + stalls;
 }
 
 // Add, change and delete as their windows do it: the statement through the book list's query,
@@ -667,9 +679,12 @@ void measureIndexCost(Bench &bench, const QString &dir, const QString &library)
     Result gap{QStringLiteral("first connect, no indexes: longest freeze"), figures.value(2).toDouble(), 0, {}, true};
     bench.fixedGoal(gap, 50.0);
     out << QStringLiteral("first connect to a library without indexes: window painted after %1 ms, indexes built "
-                          "beside it after %2 ms (process start to both)\n")
+                          "beside it after %2 ms (process start to both); longest freeze meanwhile %3 ms, %4 ms with "
+                          "the machine's own stall in it\n")
                .arg(figures.value(0).toDouble(), 0, 'f', 0)
-               .arg(figures.value(1).toDouble(), 0, 'f', 0);
+               .arg(figures.value(1).toDouble(), 0, 'f', 0)
+               .arg(figures.value(2).toDouble(), 0, 'f', 1)
+               .arg(figures.value(3).toDouble(), 0, 'f', 1);
     out.flush();
     // Connecting builds what is still missing beside the window; it is waited for here.
     db().open();
@@ -989,7 +1004,13 @@ int main(int argc, char *argv[])
             work = [bar = SearchBar()] { bar.search(0, kCommonTitleWord); };
         else if (profiled == QLatin1String("order"))
             work = [bar = SearchBar()] { bar.order(1, false); };
-        else if (profiled == QLatin1String("end"))
+        else if (profiled == QLatin1String("browse")) {
+            const int seconds = qMax(qEnvironmentVariableIntValue("BENCH_BROWSE_SECONDS"), 1);
+            out << measureBrowsing(bench, seconds);
+            bench.print();
+            MainF->IBDatabase1()->close();
+            std::_Exit(0);
+        } else if (profiled == QLatin1String("end"))
             work = [] {
                 MainF->RefreshBooks();
                 press(Qt::Key_End, Qt::ControlModifier);
