@@ -9,8 +9,6 @@
 #include <cstring>
 #include <new>
 
-#include <sys/mman.h>
-
 namespace {
 
 constexpr short kSqlBoolean = 32764; // SQL_BOOLEAN of Firebird 3
@@ -60,15 +58,15 @@ void FetchedRows::reset(const XSQLDA *layout)
     }
 }
 
-// Every byte is written before it is read: no zeroing pass over a fresh chunk.
+// Every byte is written before it is read: no zeroing pass over a fresh chunk. Not marked for
+// huge pages: the system clears a huge page in one go as the list first touches it, which pushes
+// the engine's own data out of the processor's caches in the middle of the fetch (Ctrl+End on a
+// million books took a tenth longer so).
 char *FetchedRows::allocateChunk(size_t bytes)
 {
-    const bool huge = bytes >= kHugePage; // whole huge pages, rounded up by reserve()
-    char *chunk = static_cast<char *>(huge ? std::aligned_alloc(kHugePage, bytes) : std::malloc(bytes));
+    char *chunk = static_cast<char *>(std::malloc(bytes));
     if (!chunk)
         throw std::bad_alloc();
-    if (huge)
-        ::madvise(chunk, bytes, MADV_HUGEPAGE);
     return chunk;
 }
 
@@ -76,8 +74,6 @@ char *FetchedRows::reserve(size_t bytes)
 {
     if (m_chunks.empty() || m_used + bytes > m_chunkBytes) {
         m_chunkBytes = qMax(qBound(kFirstChunk, size_t(m_allocated), kLargestChunk), bytes);
-        if (m_chunkBytes >= kHugePage)
-            m_chunkBytes = (m_chunkBytes + kHugePage - 1) / kHugePage * kHugePage;
         m_chunks.emplace_back(allocateChunk(m_chunkBytes));
         m_allocated += qint64(m_chunkBytes);
         m_used = 0;

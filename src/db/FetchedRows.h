@@ -45,9 +45,6 @@ private:
     // Blocks grow with the result, so that a short one holds little and a long one few blocks.
     static constexpr size_t kFirstChunk = 4 * 1024;
     static constexpr size_t kLargestChunk = 4 * 1024 * 1024;
-    // The largest blocks are whole huge pages of the system: a long list is touched with a few
-    // hundred page faults rather than a hundred thousand.
-    static constexpr size_t kHugePage = 2 * 1024 * 1024;
     struct FreeChunk {
         void operator()(char *chunk) const { std::free(chunk); }
     };
