@@ -85,10 +85,12 @@ char *FetchedRows::reserve(size_t bytes)
 
 void FetchedRows::append(const XSQLDA *row, const BlobReader &readBlob)
 {
+    // Read only: the non-const operator[] of the shared list would check for a detach per cell.
+    const QVector<Column> &columns = m_columns;
     size_t bytes = 0;
-    for (int i = 0; i < m_columns.size(); ++i) {
+    for (int i = 0; i < columns.size(); ++i) {
         const XSQLVAR &var = row->sqlvar[i];
-        const short type = m_columns[i].type;
+        const short type = columns[i].type;
         bytes += 1;
         if (*var.sqlind < 0)
             continue;
@@ -97,13 +99,13 @@ void FetchedRows::append(const XSQLDA *row, const BlobReader &readBlob)
         else if (type == SQL_BLOB)
             bytes += sizeof(int);
         else
-            bytes += m_columns[i].length;
+            bytes += columns[i].length;
     }
     char *at = reserve(bytes);
     m_rows.append(at);
-    for (int i = 0; i < m_columns.size(); ++i) {
+    for (int i = 0; i < columns.size(); ++i) {
         const XSQLVAR &var = row->sqlvar[i];
-        const short type = m_columns[i].type;
+        const short type = columns[i].type;
         if (*var.sqlind < 0) {
             *at++ = kNull;
             continue;
@@ -121,8 +123,8 @@ void FetchedRows::append(const XSQLDA *row, const BlobReader &readBlob)
             std::memcpy(at, &index, sizeof index);
             at += sizeof index;
         } else {
-            std::memcpy(at, var.sqldata, m_columns[i].length);
-            at += m_columns[i].length;
+            std::memcpy(at, var.sqldata, columns[i].length);
+            at += columns[i].length;
         }
     }
 }
