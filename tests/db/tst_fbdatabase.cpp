@@ -479,7 +479,7 @@ void TestFbDatabase::rerunFreesOldRows()
 
 void TestFbDatabase::longResultKeepsEveryRow()
 {
-    // Some 8 MB of rows: the blocks grow to whole huge pages of the system.
+    // Some 8 MB of rows: the blocks grow to their largest, several of them.
     TestLibrary lib;
     Connection c(lib);
     addNumberedBooks(c, 60000, QStringLiteral("Опис книги, досить довгий, номер "));
