@@ -33,7 +33,7 @@ DBGridEh::DBGridEh(QWidget *parent)
 {
     setStyle(GridStyle::shared());
     setModel(m_model);
-    m_model->setShownCheck([this] { return isVisible(); });
+    m_model->setScreenRows([this] { return isVisible() ? screenRows() : 0; });
     setItemDelegate(new GridCellDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -215,6 +215,14 @@ QList<int> DBGridEh::selectedRows() const
         rows << index.row();
     std::sort(rows.begin(), rows.end());
     return rows;
+}
+
+// The rows the viewport shows and one more below them, so that the view, whose last row is then
+// out of sight, asks for further rows only as it scrolls.
+int DBGridEh::screenRows() const
+{
+    const int rowHeight = qMax(verticalHeader()->defaultSectionSize(), 1);
+    return (viewport()->height() + rowHeight - 1) / rowHeight + 1;
 }
 
 int DBGridEh::currentColumnOrFirst() const

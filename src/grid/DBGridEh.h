@@ -75,6 +75,7 @@ private:
     void followQuery();
     void applyColumnWidths();
     int currentColumnOrFirst() const;
+    int screenRows() const;
     void holdTitlePalette();
     void drawGridLines(const QRegion &region);
 

@@ -75,22 +75,23 @@ void QueryModel::reload()
     for (const QString &name : fields)
         m_fieldIndex.append(active ? m_query->fieldIndex(name) : -1);
     m_fetchBroken = false;
-    if (active && m_shown && m_shown())
-        fetchFirstBatch();
+    if (active && m_screenRows)
+        fetchFirstScreen(m_screenRows());
     m_rowCount = active ? m_query->fetchedCount() : 0;
     endResetModel();
     if (columnSetChanged)
         emit columnsChanged();
 }
 
-// A shown view asks for a batch at once when an opening brings one row; taking it inside the
-// reset spares the view a layout for that one row, and the scroll bar a change there and back.
-void QueryModel::fetchFirstBatch()
+// A shown view asks for rows at once when an opening brings one; taking them inside the reset
+// spares the view a layout for that one row, and the scroll bar a change there and back. Only a
+// screen's worth: a search that finds few books costs the engine a scan per row it delivers.
+void QueryModel::fetchFirstScreen(int rows)
 {
-    if (m_query->fetchedCount() >= kFetchBatch || m_query->allFetched())
+    if (rows <= 0 || m_query->fetchedCount() >= rows || m_query->allFetched())
         return;
     m_resetting = true;
-    guard([&] { m_query->fetchMore(kFetchBatch); });
+    guard([&] { m_query->fetchMore(rows - m_query->fetchedCount()); });
     m_resetting = false;
 }
 

@@ -52,8 +52,9 @@ public:
     // fetched rows.
     using CellHook = std::function<QVariant(int row, int column, int role)>;
     void setCellHook(CellHook hook) { m_cellHook = std::move(hook); }
-    // Whether a view shows the rows now; such a view gets its first batch with the reset.
-    void setShownCheck(std::function<bool()> shown) { m_shown = std::move(shown); }
+    // How many rows a view shows at once, 0 while none is shown: such a view gets that many with
+    // the reset, and asks for the rest as it scrolls.
+    void setScreenRows(std::function<int()> rows) { m_screenRows = std::move(rows); }
 
     // Text of a cell straight from the query; empty outside the result.
     QString cellText(int row, int column) const;
@@ -85,7 +86,7 @@ private:
     void rebind();
     void reload();
     void appendRows(int last);
-    void fetchFirstBatch();
+    void fetchFirstScreen(int rows);
     // Whether the row is one the query has fetched and the view has been told of.
     bool holdsRow(int row) const;
     QVariant roleData(const QModelIndex &index, int role, std::optional<QVariant> &value) const;
@@ -99,7 +100,7 @@ private:
     int m_rowCount = 0;
     bool m_fetchBroken = false;
     bool m_resetting = false;
-    std::function<bool()> m_shown;
+    std::function<int()> m_screenRows;
     QColor m_titleColor{0x00, 0x80, 0x00};
     CellHook m_cellHook;
 };

@@ -73,6 +73,7 @@ private slots:
 
     void currentRowMovesWithQueryBothWays();
     void largeResultFetchesOnlyWhatIsShown();
+    void rerunInShownGridFetchesOneScreen();
     void incrementalSearch_data();
     void incrementalSearch();
     void searchTextResets();
@@ -224,6 +225,39 @@ void TestGrid::largeResultFetchesOnlyWhatIsShown()
     QCOMPARE(grid.model()->data(grid.currentIndex().siblingAtColumn(1)).toString(), u"Book 099999"_s);
     QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
     QCOMPARE(query->currentRow(), 0);
+}
+
+void TestGrid::rerunInShownGridFetchesOneScreen()
+{
+    FbQuery *query = openQuery(kBigResult);
+    DBGridEh grid;
+    grid.resize(800, 600);
+    // Fixed columns, as the book list has: the titles keep their place while the list is closed.
+    grid.setColumns({{u"N"_s, u"N"_s, 6}, {u"TITLE"_s, u"Title"_s, 20}});
+    grid.setDataSource(sourceOf(query));
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QTRY_VERIFY(query->fetchedCount() > 1);
+    grid.setFocus();
+
+    // The screen's rows and the one below them, which keeps the view from asking for more.
+    query->close();
+    query->open();
+    const int screen = (grid.viewport()->height() + grid.rowHeight(0) - 1) / grid.rowHeight(0);
+    QCOMPARE(query->fetchedCount(), screen + 1);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(query->fetchedCount(), screen + 1);
+    QCOMPARE(grid.model()->rowCount(), screen + 1);
+
+    // Down and Page Down go on past them, fetching as they go.
+    for (int i = 0; i < screen + 5; ++i)
+        QTest::keyClick(&grid, Qt::Key_Down);
+    QCOMPARE(query->currentRow(), screen + 5);
+    QCOMPARE(grid.currentIndex().row(), screen + 5);
+    QTest::keyClick(&grid, Qt::Key_PageDown);
+    QVERIFY(query->currentRow() >= 2 * screen);
+    QVERIFY(query->fetchedCount() > query->currentRow());
 }
 
 void TestGrid::incrementalSearch_data()

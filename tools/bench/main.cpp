@@ -377,6 +377,7 @@ struct SearchBar {
 };
 
 const QString kCommonTitleWord = QStringLiteral("місто");
+const QString kAuthorSearched = QStringLiteral("Шевченко 99");
 
 void measureList(Bench &bench)
 {
@@ -410,7 +411,7 @@ void measureList(Bench &bench)
     bench.firstScreenGoal(bench.pair(QStringLiteral("search title, common word"),
                                      [&] { bar.search(0, kCommonTitleWord); }, engineList(list)));
     bench.firstScreenGoal(bench.pair(QStringLiteral("search author"),
-                                     [&] { bar.search(1, QStringLiteral("Шевченко 99")); }, engineList(list)));
+                                     [&] { bar.search(1, kAuthorSearched); }, engineList(list)));
 
     MainF->LeftRefreshAllLbClick();
     for (int field = 0; field < bar.arrangeBy->count(); ++field) {
@@ -989,8 +990,9 @@ int main(int argc, char *argv[])
         MainF->IBDatabase1()->close();
         std::_Exit(0);
     }
-    // BENCH_PROFILE=reload, move, search (a title), order (by the second field) or end (Ctrl+End
-    // after a reload), BENCH_PROFILE_RUNS times: only that, for a profiler to watch.
+    // BENCH_PROFILE=reload, move, search (a title), author (a search by author), order (by the
+    // second field) or end (Ctrl+End after a reload), BENCH_PROFILE_RUNS times: only that, for a
+    // profiler to watch.
     const QString profiled = qEnvironmentVariable("BENCH_PROFILE");
     if (!profiled.isEmpty()) {
         QDir::setCurrent(dir);
@@ -1002,6 +1004,8 @@ int main(int argc, char *argv[])
             work = [] { press(Qt::Key_Down); settle(); };
         else if (profiled == QLatin1String("search"))
             work = [bar = SearchBar()] { bar.search(0, kCommonTitleWord); };
+        else if (profiled == QLatin1String("author"))
+            work = [bar = SearchBar()] { bar.search(1, kAuthorSearched); };
         else if (profiled == QLatin1String("order"))
             work = [bar = SearchBar()] { bar.order(1, false); };
         else if (profiled == QLatin1String("browse")) {
