@@ -188,6 +188,31 @@ int startupChild(const QString &dir)
     std::_Exit(0);
 }
 
+// The child that opens a library the bench has just made, as a user's first start would, and
+// stays until the program is done adding its own tables and copies to it beside the window.
+int firstStartChild(const QString &dir)
+{
+    QDir::setCurrent(dir);
+    startProgram();
+    const auto busy = [] {
+        const QList<DbWorker *> workers = MainF->findChildren<DbWorker *>();
+        return std::any_of(workers.begin(), workers.end(), [](DbWorker *w) { return w->running(); });
+    };
+    // A reader beside the window starts a moment after what asked for it: quiet means idle for
+    // half a second.
+    QElapsedTimer waited;
+    waited.start();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 500 && waited.elapsed() < 600000) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (busy())
+            quiet.restart();
+    }
+    MainF->IBDatabase1()->close();
+    std::_Exit(0);
+}
+
 // The child of the first-connect measure: a library without its ordering indexes, from the
 // process's start to the painted window, then to the indexes built beside it.
 int firstConnectChild(const QString &dir, const QElapsedTimer &sinceStart)
@@ -804,7 +829,8 @@ int serverMode(const QStringList &args)
     };
     QDir().mkpath(serverDir);
     const QString file = QDir(serverDir).filePath(QStringLiteral("bench-%1.gdb").arg(books));
-    if (!QFile::exists(file)) {
+    const bool generated = !QFile::exists(file);
+    if (generated) {
         const LibraryGenerator::Timings made = LibraryGenerator::generate(file, books);
         out << "books: " << books << " (generated in " << qRound(made.fillMs) << " ms)\n";
         ::sync(); // before the server opens it
@@ -817,6 +843,20 @@ int serverMode(const QStringList &args)
         out << "no Firebird server to measure with\n";
         out.flush();
         return 1;
+    }
+    if (generated) {
+        // Its first start adds the program's own tables and search copy; that is done once here,
+        // straight to the server, so that the start measured below is the everyday one.
+        QTemporaryDir firstHome;
+        writeProgramFiles(firstHome.path(), QStringLiteral("127.0.0.1/%1:%2").arg(serverPort).arg(file),
+                          QStringLiteral("serverpw"));
+        const double firstMs = timed([&] {
+            QProcess::execute(QCoreApplication::applicationFilePath(),
+                              {QStringLiteral("--first-start-child"), firstHome.path()});
+        });
+        out << "first start on the library just made, without the link (the program adds its own tables "
+               "and search copy), not measured: "
+            << qRound(firstMs) << " ms\n";
     }
     SlowLink link(serverPort, oneWay);
     const double rtt = 10.0;
@@ -948,6 +988,8 @@ int main(int argc, char *argv[])
                                                                QStringLiteral("100000"), QStringLiteral("1000000")});
     if (args.value(1) == QLatin1String("--server"))
         return serverMode(args.mid(2));
+    if (args.value(1) == QLatin1String("--first-start-child"))
+        return firstStartChild(args.value(2));
     if (args.value(1) == QLatin1String("--first-connect-child"))
         return firstConnectChild(args.value(2), sinceStart);
     // Only the forgiving search (the rest takes long at a million books).
