@@ -133,17 +133,19 @@ void settle()
 
 // Until the readers beside the window (lent marks, due dates, overdue count) are done: what they
 // read once after the loans are first opened is not part of the operation timed next.
+bool workersRunning(bool indexerToo)
+{
+    const QList<DbWorker *> workers = MainF->findChildren<DbWorker *>();
+    return std::any_of(workers.begin(), workers.end(), [indexerToo](DbWorker *w) {
+        return w->running() && (indexerToo || w->objectName() != QLatin1String("IndexWorker"));
+    });
+}
+
 void settleBeside()
 {
-    const auto busy = [] {
-        const QList<DbWorker *> workers = MainF->findChildren<DbWorker *>();
-        return std::any_of(workers.begin(), workers.end(), [](DbWorker *w) {
-            return w->running() && w->objectName() != QLatin1String("IndexWorker");
-        });
-    };
     QElapsedTimer waited;
     waited.start();
-    while (busy() && waited.elapsed() < 60000)
+    while (workersRunning(false) && waited.elapsed() < 60000)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     settle();
 }
@@ -194,10 +196,6 @@ int firstStartChild(const QString &dir)
 {
     QDir::setCurrent(dir);
     startProgram();
-    const auto busy = [] {
-        const QList<DbWorker *> workers = MainF->findChildren<DbWorker *>();
-        return std::any_of(workers.begin(), workers.end(), [](DbWorker *w) { return w->running(); });
-    };
     // A reader beside the window starts a moment after what asked for it: quiet means idle for
     // half a second.
     QElapsedTimer waited;
@@ -206,7 +204,7 @@ int firstStartChild(const QString &dir)
     quiet.start();
     while (quiet.elapsed() < 500 && waited.elapsed() < 600000) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (busy())
+        if (workersRunning(true))
             quiet.restart();
     }
     MainF->IBDatabase1()->close();
