@@ -131,8 +131,7 @@ void settle()
         bookGrid()->viewport()->repaint();
 }
 
-// Until the readers beside the window (lent marks, due dates, overdue count) are done: what they
-// read once after the loans are first opened is not part of the operation timed next.
+// Whether a worker of the window runs a job; the index build counts only when asked.
 bool workersRunning(bool indexerToo)
 {
     const QList<DbWorker *> workers = MainF->findChildren<DbWorker *>();
@@ -141,6 +140,8 @@ bool workersRunning(bool indexerToo)
     });
 }
 
+// Until the readers beside the window (lent marks, due dates, overdue count) are done: what they
+// read once after the loans are first opened is not part of the operation timed next.
 void settleBeside()
 {
     QElapsedTimer waited;
@@ -852,8 +853,8 @@ int serverMode(const QStringList &args)
             QProcess::execute(QCoreApplication::applicationFilePath(),
                               {QStringLiteral("--first-start-child"), firstHome.path()});
         });
-        out << "first start on the library just made, without the link (the program adds its own tables "
-               "and search copy), not measured: "
+        out << "first start on the library just made, straight to the server (the program adds its own "
+               "tables and search copy; not counted below): "
             << qRound(firstMs) << " ms\n";
     }
     SlowLink link(serverPort, oneWay);
