@@ -224,7 +224,7 @@ void AddWindowIsbn::fill(const BookRecord &r, const QString &sourceName, int sou
     // The cover comes after the fields, which are usable at once.
     showCover({});
     if (!r.coverUrl.isEmpty())
-        m_coverFetch->fetch(r.coverUrl);
+        m_coverFetch->fetch(r.coverUrl, m_lookup->sourceHost(sourceIndex));
     m_nextSource = sourceIndex + 1;
     showStatus(LangStr(QStringLiteral("cisbnfilled")).arg(sourceName), false);
     m_nextLink->setVisible(m_nextSource < m_lookup->sourceCount());

@@ -7,16 +7,12 @@
 #include "DbWorker.h"
 
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 
 IsbnLookup::IsbnLookup(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
-        if (m_reply) {
-            m_timedOut = true;
-            m_reply->abort();
-        } else if (DbWorker *worker = m_worker) {
+        if (DbWorker *worker = m_worker) {
             // The worker finishes on its own once its server gives up; its answer is not waited for.
             m_worker = nullptr;
             worker->disconnect(this);
@@ -64,6 +60,11 @@ QString IsbnLookup::sourceName(int index) const
     return index >= 0 && index < sourceCount() ? m_sources[static_cast<size_t>(index)]->name() : QString();
 }
 
+QString IsbnLookup::sourceHost(int index) const
+{
+    return index >= 0 && index < sourceCount() ? m_sources[static_cast<size_t>(index)]->host() : QString();
+}
+
 void IsbnLookup::start(const QString &isbn13, int first)
 {
     stop();
@@ -76,11 +77,9 @@ void IsbnLookup::start(const QString &isbn13, int first)
 void IsbnLookup::stop()
 {
     m_timer.stop();
-    if (QNetworkReply *reply = m_reply) {
+    if (LimitedReply *reply = m_reply) {
         m_reply = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
+        delete reply;
         emit finishedWithout(Outcome::Stopped);
     } else if (DbWorker *worker = m_worker) {
         m_worker = nullptr;
@@ -124,47 +123,45 @@ void IsbnLookup::askNext()
         return;
     }
     const IsbnSource &source = *m_sources[static_cast<size_t>(m_current)];
-    m_timedOut = false;
     if (source.blocking()) {
         emit asking(source.name());
         askBlocking(m_sources[static_cast<size_t>(m_current)]);
         return;
     }
     QNetworkRequest request = source.request(m_isbn);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Bibliora/2.3"));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    m_timedOut = false;
     emit asking(source.name());
-    m_reply = m_network->get(request);
-    connect(m_reply, &QNetworkReply::finished, this, &IsbnLookup::replied);
-    m_timer.start(m_timeoutMs);
+    m_reply = new LimitedReply(m_network, request, QDeadlineTimer(m_timeoutMs), this);
+    connect(m_reply, &LimitedReply::ended, this, &IsbnLookup::replied);
 }
 
-void IsbnLookup::replied()
+void IsbnLookup::replied(LimitedReply::End end)
 {
-    QNetworkReply *reply = m_reply;
+    LimitedReply *reply = m_reply;
     if (!reply)
         return;
-    m_timer.stop();
     m_reply = nullptr;
     reply->deleteLater();
     const IsbnSource &source = *m_sources[static_cast<size_t>(m_current)];
     SourceResult result = SourceResult::NotFound;
     SourceAnswer answer;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (m_timedOut) {
+    const int status = reply->httpStatus();
+    if (end == LimitedReply::End::TimedOut) {
         result = SourceResult::TimedOut;
+    } else if (end == LimitedReply::End::TooLarge) {
+        m_anyAnswered = true;
+        result = SourceResult::TooLarge;
     } else if (status == 404) {
         // Some catalogues say "no such book" with 404.
         m_anyAnswered = true;
         result = SourceResult::NotFound;
-    } else if (reply->error() != QNetworkReply::NoError) {
+    } else if (end == LimitedReply::End::Failed) {
         const bool http = status != 0;
         m_anyAnswered = m_anyAnswered || http;
         result = http ? SourceResult::HttpError : SourceResult::Unreachable;
     } else {
         m_anyAnswered = true;
-        answer = source.read(reply->readAll(), m_isbn);
+        answer = source.read(reply->body(), m_isbn);
         switch (answer.kind) {
         case SourceAnswer::Kind::Found:
             result = SourceResult::Found;

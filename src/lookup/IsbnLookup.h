@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BookRecord.h"
+#include "LimitedReply.h"
 #include "SourceList.h"
 
 #include <QObject>
@@ -12,7 +13,6 @@
 
 class IsbnSource;
 class QNetworkAccessManager;
-class QNetworkReply;
 class DbWorker;
 
 // Asks the catalogues that are on, one after another, until one knows the ISBN. Nothing is sent
@@ -22,7 +22,7 @@ class IsbnLookup : public QObject
     Q_OBJECT
 public:
     enum class Outcome { Found, NotFound, Offline, Stopped };
-    enum class SourceResult { Found, NotFound, TimedOut, Garbage, OtherIsbn, Unreachable, HttpError };
+    enum class SourceResult { Found, NotFound, TimedOut, Garbage, OtherIsbn, Unreachable, HttpError, TooLarge };
 
     explicit IsbnLookup(QObject *parent = nullptr);
     ~IsbnLookup() override;
@@ -36,6 +36,8 @@ public:
     bool running() const { return !m_reply.isNull() || !m_worker.isNull(); }
     int sourceCount() const { return static_cast<int>(m_sources.size()); }
     QString sourceName(int index) const;
+    // The host the source is reached at, to which its covers may belong.
+    QString sourceHost(int index) const;
 
 signals:
     void asking(const QString &sourceName);
@@ -45,7 +47,7 @@ signals:
 
 private:
     void askNext();
-    void replied();
+    void replied(LimitedReply::End end);
 
     QNetworkAccessManager *m_network;
     void askBlocking(const std::shared_ptr<IsbnSource> &source);
@@ -57,8 +59,7 @@ private:
     int m_current = -1;
     ConnectionCharset m_charset;
     bool m_anyAnswered = false;
-    bool m_timedOut = false;
-    QPointer<QNetworkReply> m_reply;
+    QPointer<LimitedReply> m_reply;
     // The worker of a blocking source's request; a new one per request, as a stopped one may
     // still be waiting on its server.
     QPointer<DbWorker> m_worker;

@@ -14,6 +14,8 @@ public:
     virtual QString name() const = 0;
     virtual QNetworkRequest request(const QString &isbn13) const = 0;
     virtual SourceAnswer read(const QByteArray &body, const QString &isbn13) const = 0;
+    // The host the catalogue is reached at.
+    virtual QString host() const { return request(QString()).url().host(); }
     // A source reached through a blocking library rather than HTTP: fetch() runs off the window's
     // thread and gives what read() takes; it throws std::runtime_error when the server cannot be reached.
     virtual bool blocking() const { return false; }

@@ -20,9 +20,11 @@ QString IsbnTexts::outcome(IsbnLookup::Outcome outcome)
 QString IsbnTexts::sourceLine(const QString &isbn13, const QString &sourceName, IsbnLookup::SourceResult result)
 {
     static const char *const keys[] = {"cisbnrfound", "cisbnrnone", "cisbnrtime", "cisbnrgarb",
-                                       "cisbnrother", "cisbnrunreach", "cisbnrhttp"};
-    return QStringLiteral("ISBN %1, %2: %3")
-        .arg(isbn13, sourceName, LangStr(QLatin1String(keys[static_cast<int>(result)])));
+                                       "cisbnrother", "cisbnrunreach", "cisbnrhttp", "cisbnrlarge"};
+    QString what = LangStr(QLatin1String(keys[static_cast<int>(result)]));
+    if (result == IsbnLookup::SourceResult::TooLarge)
+        what = what.arg(LimitedReply::kMaxBytes / (1024 * 1024));
+    return QStringLiteral("ISBN %1, %2: %3").arg(isbn13, sourceName, what);
 }
 
 QString IsbnTexts::duplicate(const QString &isbn13, const IsbnStore::Owner &owner)

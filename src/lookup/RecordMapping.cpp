@@ -44,8 +44,19 @@ QString plainCharacters(const QString &text, const ConnectionCharset &charset)
     return result;
 }
 
-QString fit(const QString &text, int width, const ConnectionCharset &charset)
+// Control characters (ESC, BEL, NUL, ...) and the marks that turn the direction of the text
+// around (which would turn a message quoting the field around as well) are no part of a book.
+bool unwanted(QChar c)
 {
+    const char16_t u = c.unicode();
+    return (c.category() == QChar::Other_Control && !c.isSpace()) || u == 0x061C || u == 0x200E || u == 0x200F ||
+           (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+QString fit(QString text, int width, const ConnectionCharset &charset)
+{
+    text.removeIf(unwanted);
+    // Tabs and line ends become blanks: every field of the add window is one line.
     return plainCharacters(text.simplified(), charset).left(width).trimmed();
 }
 

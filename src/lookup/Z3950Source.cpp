@@ -43,8 +43,7 @@ Z3950Source::Z3950Source(const QString &address, Syntax syntax) : m_syntax(synta
 
 QString Z3950Source::name() const
 {
-    return (m_syntax == Syntax::Unimarc ? QStringLiteral("Z39.50 UNIMARC ") : QStringLiteral("Z39.50 ")) +
-           m_host.section(QLatin1Char(':'), 0, 0);
+    return (m_syntax == Syntax::Unimarc ? QStringLiteral("Z39.50 UNIMARC ") : QStringLiteral("Z39.50 ")) + host();
 }
 
 QNetworkRequest Z3950Source::request(const QString &) const

@@ -14,6 +14,7 @@ public:
     // The character set YAZ decodes a UNIMARC record (ISO 2709) from, by its field 100 $a/26-27.
     static const char *unimarcCharset(const QByteArray &iso2709);
     QString name() const override;
+    QString host() const override { return m_host.section(QLatin1Char(':'), 0, 0); }
     QNetworkRequest request(const QString &isbn13) const override;
     SourceAnswer read(const QByteArray &body, const QString &isbn13) const override;
     bool blocking() const override { return true; }

@@ -1,16 +1,20 @@
 #include "BarcodeImage.h"
 #include "Ean13Picture.h"
 #include "BookRecord.h"
+#include "CoverFetch.h"
 #include "GoogleBooksSource.h"
 #include "Isbn.h"
 #include "IsbnLookup.h"
+#include "IsbnTexts.h"
 #include "LoopbackServer.h"
 #include "OpenLibrarySource.h"
 #include "SourceList.h"
 #include "SruSource.h"
 #include "Z3950Source.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpSocket>
@@ -62,6 +66,29 @@ SourceList loopbackList(const LoopbackServer &server, const QStringList &prefixe
     return list;
 }
 
+// The process's memory in kB as /proc tells it: "VmRSS" now, "VmHWM" its peak.
+qint64 memoryKb(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+QByteArray pngPicture()
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage picture(60, 90, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
 } // namespace
 
 class TestIsbn : public QObject
@@ -78,6 +105,15 @@ private slots:
     void lookupGoesOnToTheNextSource_data();
     void lookupGoesOnToTheNextSource();
     void lookupOfflineAndStop();
+    void hugeAnswerIsCutOff_data();
+    void hugeAnswerIsCutOff();
+    void coverAddressIsChecked_data();
+    void coverAddressIsChecked();
+    void coverTimeLimitIsOnTheWholeTransfer();
+    void localAddresses_data();
+    void localAddresses();
+    void controlCharactersLeaveTheRecord_data();
+    void controlCharactersLeaveTheRecord();
     void z3950AgainstYazTestServer();
     void z3950UnimarcInItsOwnCharacterSet_data();
     void z3950UnimarcInItsOwnCharacterSet();
@@ -278,6 +314,180 @@ void TestIsbn::lookupOfflineAndStop()
     QCOMPARE(without.size(), 1);
     QCOMPARE(without.first().at(0).value<IsbnLookup::Outcome>(), IsbnLookup::Outcome::Stopped);
     QVERIFY(!lookup.running());
+}
+
+void TestIsbn::hugeAnswerIsCutOff_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("endless"); // otherwise it states a length of 1.5 GB
+    for (const bool endless : {true, false}) {
+        const char *how = endless ? "endless body" : "states 1.5 GB";
+        QTest::addRow("Open Library, %s", how) << "/ol" << "Open Library" << endless;
+        QTest::addRow("Google Books, %s", how) << "/gb" << "Google Books" << endless;
+        QTest::addRow("SRU, %s", how) << "/sru" << "SRU 127.0.0.1" << endless;
+    }
+}
+
+// A catalogue whose answer never ends, or says it is huge, is cut off at the size limit: the
+// lookup's memory stays bounded, the connection is closed, and the next catalogue is asked.
+void TestIsbn::hugeAnswerIsCutOff()
+{
+    QFETCH(QString, prefix);
+    QFETCH(QString, name);
+    QFETCH(bool, endless);
+    LoopbackServer server;
+    server.setRoute(prefix, [endless](const QString &) {
+        LoopbackServer::Reply reply{200, "{\"ISBN:9785170906307\": {\"title\": \""};
+        reply.endless = endless;
+        reply.statedLength = endless ? -1 : 1500000000;
+        return reply;
+    });
+    server.serveFile(QStringLiteral("/good"), QStringLiteral("sru_marc21_9785170906307.xml"));
+    IsbnLookup lookup;
+    // A generous time-out: the size limit, not the clock, ends the answer.
+    lookup.setSources(loopbackList(server, {prefix, QStringLiteral("/good")}, 600000));
+    QSignalSpy answered(&lookup, &IsbnLookup::sourceAnswered);
+    QSignalSpy found(&lookup, &IsbnLookup::found);
+    // The peak memory is counted from here (writing 5 resets it).
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    const bool peakReset = clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+    clearRefs.close();
+    const qint64 before = memoryKb("VmRSS");
+    lookup.start(QStringLiteral("9785170906307"));
+    QVERIFY(found.wait(60000));
+    QCOMPARE(answered.first().at(0).toString(), name);
+    QCOMPARE(answered.first().at(1).value<IsbnLookup::SourceResult>(), IsbnLookup::SourceResult::TooLarge);
+    QCOMPARE(IsbnTexts::sourceLine(QStringLiteral("9785170906307"), name, IsbnLookup::SourceResult::TooLarge),
+             QStringLiteral("ISBN 9785170906307, %1: an answer larger than 2 MB, cut off and ignored").arg(name));
+    QTRY_COMPARE(server.openConnections(), 0);
+    // What was sent is the limit and what the system's socket buffers took, not a stream to the end.
+    QVERIFY2(server.sentBytes() < LimitedReply::kMaxBytes + 32 * 1024 * 1024, qPrintable(QString::number(server.sentBytes())));
+    if (peakReset)
+        QVERIFY2(memoryKb("VmHWM") - before < 64 * 1024,
+                 qPrintable(QStringLiteral("grew by %1 kB").arg(memoryKb("VmHWM") - before)));
+}
+
+void TestIsbn::coverAddressIsChecked_data()
+{
+    QTest::addColumn<QString>("catalogue"); // the catalogue's host
+    QTest::addColumn<QString>("first");     // where the cover is asked for
+    QTest::addColumn<bool>("fetched");
+    // "near": the catalogue's own loopback server; "far": a server on another loopback address.
+    QTest::newRow("on the catalogue's host") << "127.0.0.1" << "near/cover.png" << true;
+    QTest::newRow("redirected within the catalogue's host") << "127.0.0.1" << "near/to-near" << true;
+    QTest::newRow("another loopback address") << "127.0.0.1" << "far/cover.png" << false;
+    QTest::newRow("redirected to another loopback address") << "127.0.0.1" << "near/to-far" << false;
+    QTest::newRow("catalogue elsewhere, cover on this machine") << "203.0.113.7" << "near/cover.png" << false;
+    QTest::newRow("named localhost, catalogue elsewhere") << "203.0.113.7" << "localhost/cover.png" << false;
+    QTest::newRow("not http") << "127.0.0.1" << "file:///etc/passwd" << false;
+}
+
+// A catalogue's answer cannot make the program ask this machine or the local network for a
+// "cover", neither at once nor through a redirect, unless the catalogue itself is there.
+void TestIsbn::coverAddressIsChecked()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(QString, first);
+    QFETCH(bool, fetched);
+    LoopbackServer near;
+    LoopbackServer far(nullptr, QHostAddress(QStringLiteral("127.0.0.2")));
+    QVERIFY2(far.isListening(), "no loopback address 127.0.0.2 here");
+    const QByteArray png = pngPicture();
+    for (LoopbackServer *server : {&near, &far})
+        server->setRoute(QStringLiteral("/cover.png"), [png](const QString &) { return LoopbackServer::Reply{200, png}; });
+    const auto redirect = [](const QString &to) {
+        return [to](const QString &) {
+            LoopbackServer::Reply reply{302, {}};
+            reply.location = to.toLatin1();
+            return reply;
+        };
+    };
+    near.setRoute(QStringLiteral("/to-near"), redirect(near.base(QStringLiteral("/cover.png"))));
+    near.setRoute(QStringLiteral("/to-far"), redirect(far.base(QStringLiteral("/cover.png"))));
+    QString url = first;
+    url.replace(QLatin1String("near/"), near.base(QStringLiteral("/")))
+        .replace(QLatin1String("far/"), far.base(QStringLiteral("/")))
+        .replace(QLatin1String("localhost/"), QStringLiteral("http://localhost:%1/").arg(near.serverPort()));
+    CoverFetch fetch;
+    QSignalSpy got(&fetch, &CoverFetch::fetched);
+    QSignalSpy failed(&fetch, &CoverFetch::failed);
+    fetch.fetch(url, catalogue);
+    QTRY_VERIFY_WITH_TIMEOUT(got.size() + failed.size() == 1, 20000);
+    QCOMPARE(got.size(), fetched ? 1 : 0);
+    QVERIFY(!fetch.running());
+    if (fetched)
+        QCOMPARE(got.first().at(0).toByteArray(), png);
+    QVERIFY(!far.requests().contains(QStringLiteral("/cover.png")));
+    if (catalogue != QLatin1String("127.0.0.1"))
+        QVERIFY(near.requests().isEmpty());
+}
+
+// A picture sent a byte at a time keeps no connection open past the time limit.
+void TestIsbn::coverTimeLimitIsOnTheWholeTransfer()
+{
+    LoopbackServer server;
+    const QByteArray png = pngPicture() + QByteArray(2000, '\0'); // at a byte in 0.1 s: 20 s and more
+    server.setRoute(QStringLiteral("/cover.png"), [png](const QString &) {
+        LoopbackServer::Reply reply{200, png};
+        reply.trickleMs = 100;
+        return reply;
+    });
+    CoverFetch fetch;
+    QSignalSpy failed(&fetch, &CoverFetch::failed);
+    fetch.fetch(server.base(QStringLiteral("/cover.png")), QStringLiteral("127.0.0.1"));
+    QVERIFY(failed.wait(2 * CoverFetch::kTimeoutMs + 10000));
+    QVERIFY(!fetch.running());
+    QTRY_COMPARE(server.openConnections(), 0);
+    QVERIFY(server.sentBytes() < png.size());
+}
+
+void TestIsbn::localAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("local");
+    for (const char *a : {"127.0.0.1", "127.3.2.1", "::1", "0.0.0.0", "::", "10.1.2.3", "172.16.0.1", "172.31.255.254",
+                          "192.168.1.1", "169.254.169.254", "100.64.0.1", "fe80::1", "fd12:3456::1", "::ffff:127.0.0.1",
+                          "::ffff:192.168.0.1", "224.0.0.1", "255.255.255.255"})
+        QTest::newRow(a) << a << true;
+    for (const char *a : {"93.184.216.34", "172.32.0.1", "8.8.8.8", "2a00:1450:4001:80b::200e", "::ffff:8.8.8.8"})
+        QTest::newRow(a) << a << false;
+}
+
+void TestIsbn::localAddresses()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, local);
+    QCOMPARE(CoverFetch::isLocal(QHostAddress(address)), local);
+}
+
+void TestIsbn::controlCharactersLeaveTheRecord_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("ESC sequence, BEL, NUL, BS, DEL")
+        << QStringLiteral("Crime\x1b[31m and\a Pun%1ish\bment\x7f").arg(QChar(0)) << QStringLiteral("Crime[31m and Punishment");
+    QTest::newRow("C1 controls") << QStringLiteral("Dead\u0090 Souls\u009b") << QStringLiteral("Dead Souls");
+    QTest::newRow("tab and line ends become blanks") << QStringLiteral("War\tand\r\nPeace") << QStringLiteral("War and Peace");
+    QTest::newRow("right-to-left override") << QStringLiteral("\u202Eevil\u202C title") << QStringLiteral("evil title");
+    QTest::newRow("direction marks and isolates")
+        << QStringLiteral("\u2067a\u2069 \u200Fb\u200E \u061Cc \u202Ad\u202B") << QStringLiteral("a b c d");
+    QTest::newRow("a blank left between two removed") << QStringLiteral("a \a\a b") << QStringLiteral("a b");
+}
+
+// Control and direction characters a catalogue sends never reach the add window.
+void TestIsbn::controlCharactersLeaveTheRecord()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, kept);
+    BookRecord record;
+    record.title = given;
+    record.description = given;
+    for (const char *lcCtype : {"WIN1251", "UTF8"}) {
+        const BookRecord fitted = RecordMapping::fitted(record, ConnectionCharset::fromLcCtype(QLatin1String(lcCtype)));
+        QCOMPARE(fitted.title, kept);
+        QCOMPARE(fitted.description, kept);
+    }
 }
 
 // A Z39.50 server program started on a free loopback port, which it answers on when this returns.

@@ -791,6 +791,7 @@ constexpr Entry kEntries[] = {
     {"cisbnrother", u"a record of another ISBN, ignored", u"запись с другим ISBN, пропущена", u"запис з іншим ISBN, пропущено"},
     {"cisbnrunreach", u"cannot be reached", u"недоступен", u"недоступне"},
     {"cisbnrhttp", u"the server refused the request", u"сервер отклонил запрос", u"сервер відхилив запит"},
+    {"cisbnrlarge", u"an answer larger than %1 MB, cut off and ignored", u"ответ больше %1 МБ, прерван и пропущен", u"відповідь більша за %1 МБ, перервана й пропущена"},
     {"cisbndup", u"ISBN %1 is already in the library:\rbook № %2 \"%3\"%4.\rAdd it once more?", u"ISBN %1 уже есть в библиотеке:\rкнига № %2 \"%3\"%4.\rДобавить ещё раз?", u"ISBN %1 вже є в бібліотеці:\rкнижка № %2 \"%3\"%4.\rДодати ще раз?"},
     {"cisbnlentto", u", lent to %1", u", выдана: %1", u", видана: %1"},
     {"cisbnshelf", u", on the shelf", u", на полке", u", на полиці"},
