@@ -6,6 +6,7 @@
 #include "GridFindDialog.h"
 #include "GridSearchProgress.h"
 #include "LangStr.h"
+#include "LoanActions.h"
 #include "LogView.h"
 #include "QtTexts.h"
 #include "SettingsList.h"
@@ -676,6 +677,7 @@ void ApplyLanguage()
     applyQtTexts(settingsList().value(QStringLiteral("Language")));
     applyIsbnLanguage();
 }
+    LoanActions::applyLanguage();
 
 void ApplyDelLanguage()
 {

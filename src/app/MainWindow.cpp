@@ -425,6 +425,15 @@ void TMainF::connectSignals()
     click(ui->Image25, &TMainF::Image24Click); // the print picture of the left frame
     connect(ui->LeftAddLnk, &ClickableLabel::clicked, this, [] { showAppWindow(AppWindow::AddBook); });
     connect(ui->LeftCngLnk, &ClickableLabel::clicked, this, [] { showAppWindow(AppWindow::ChangeBook); });
+    // Every connection begins by closing the lists: the loans come back at once where their page
+    // is on show, else when it is next seen. After the connect sequence, which they stay out of.
+    connect(m_database, &FbDatabase::connectedChanged, this, [this](bool connected) {
+        if (!connected)
+            return;
+        m_loansSeen = false;
+        if (ui->PageControl1->currentIndex() == kGivenPage)
+            QTimer::singleShot(0, this, &TMainF::showLoansFirstSeen);
+    });
     connect(ui->LeftDelLnk, &ClickableLabel::clicked, this, [] { showAppWindow(AppWindow::DeleteBook); });
     connect(ui->LeftGiveLnk, &ClickableLabel::clicked, this, [] { showAppWindow(AppWindow::Lend); });
     connect(ui->LeftBackLnk, &ClickableLabel::clicked, this, [] { showAppWindow(AppWindow::Return); });

@@ -209,7 +209,7 @@ PrintDBGridEh::PrintDBGridEh(QObject *parent)
 
 PrintDBGridEh::~PrintDBGridEh() = default;
 
-void PrintDBGridEh::setProgressTexts(const QString &readingRows, const QString &printingPage, const QString &cancel)
+void PrintDBGridEh::setProgressTexts(const CountText &readingRows, const QString &printingPage, const QString &cancel)
 {
     m_readingText = readingRows;
     m_pageText = printingPage;
@@ -316,7 +316,7 @@ bool PrintDBGridEh::readAllRows(Layout &layout)
             }
         }
         row = query->fetchedCount();
-        layout.progress->setLabelText(m_readingText.arg(row));
+        layout.progress->setLabelText(m_readingText(row));
         layout.progress->setValue(row);
         if (!stillValid(layout))
             return false;

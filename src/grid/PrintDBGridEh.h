@@ -9,6 +9,7 @@
 #include <QPageLayout>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 
 class QPainter;
 class QPrinter;
@@ -47,8 +48,10 @@ public:
     bool optimalColumnWidths() const { return m_optimalWidths; }
     void setOptimalColumnWidths(bool on) { m_optimalWidths = on; }
 
-    // Texts of the progress dialog: "%1" is the number of rows read, or of the page printed.
-    void setProgressTexts(const QString &readingRows, const QString &printingPage, const QString &cancel);
+    // Texts of the progress dialog: the rows read so far, worded for their number; "%1" in
+    // printingPage is the page printed.
+    using CountText = std::function<QString(qint64)>;
+    void setProgressTexts(const CountText &readingRows, const QString &printingPage, const QString &cancel);
 
     // A font of the family, or of the system's sans-serif family where that one does not exist.
     static QFont fontOrSansSerif(const QString &family, int pointSize, bool bold);
@@ -79,7 +82,7 @@ private:
     QMarginsF m_margins{10, 10, 10, 10};
     bool m_optimalWidths = true;
     QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
-    QString m_readingText = QStringLiteral("%1");
+    CountText m_readingText = [](qint64 rows) { return QString::number(rows); };
     QString m_pageText = QStringLiteral("%1");
     QString m_cancelText = QStringLiteral("Cancel");
 };

@@ -35,8 +35,8 @@ void printList(PrintDBGridEh *engine, DBGridEh *grid, const QString &titleKey, c
     engine->PageFooter().centerText.clear();
     engine->PageFooter().color = kBandColor;
     engine->PageFooter().centerText.append(footerText(databasePath));
-    engine->setProgressTexts(LangStr(QStringLiteral("lprnread")), LangStr(QStringLiteral("lprnpage")),
-                             LangStr(QStringLiteral("lcancel")));
+    engine->setProgressTexts([](qint64 rows) { return LangCount(QStringLiteral("lprnread"), rows); },
+                             LangStr(QStringLiteral("lprnpage")), LangStr(QStringLiteral("lcancel")));
     engine->Preview();
 }
 

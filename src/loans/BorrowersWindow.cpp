@@ -42,12 +42,13 @@ BorrowersWindow::~BorrowersWindow() = default;
 void BorrowersWindow::showEvent(QShowEvent *event)
 {
     DialogBase::showEvent(event);
-    applyTexts();
+    applyLanguage();
     reloadList(m_shownName);
 }
 
-void BorrowersWindow::applyTexts()
+void BorrowersWindow::applyLanguage()
 {
+    setWindowTitle(LangStr(QStringLiteral("lborrbook")));
     const std::pair<QWidget *, const char *> texts[] = {
         {ui->Label4, "lborrbook"}, {ui->NameLabel, "lborrname"},  {ui->PhoneLabel, "lborrphone"},
         {ui->EmailLabel, "lborremail"}, {ui->NoteLabel, "lborrnote"}, {ui->NewBtn, "lborrnew"},
@@ -65,6 +66,23 @@ void BorrowersWindow::applyTexts()
                                    {QStringLiteral("DUE_DATE"), LangStr(QStringLiteral("fgvndue")), 10},
                                    {QStringLiteral("RETURNED_DATE"), LangStr(QStringLiteral("fgvnret")), 10},
                                    {QStringLiteral("BOOK_ID"), QStringLiteral("Id"), 6}});
+    hintOnlyInLoans();
+    showLoansLabel();
+}
+
+void BorrowersWindow::hintOnlyInLoans()
+{
+    for (int row = 0; row < ui->BorrowerList->count(); ++row) {
+        QListWidgetItem *item = ui->BorrowerList->item(row);
+        if (item->data(kOnlyInLoansRole).toBool())
+            item->setToolTip(LangStr(QStringLiteral("lborronlyloans")));
+    }
+}
+
+void BorrowersWindow::showLoansLabel()
+{
+    const QListWidgetItem *item = ui->BorrowerList->currentItem();
+    ui->LoansLabel->setText(item ? LangStr(QStringLiteral("lborrloans")).arg(item->text()) : QString());
 }
 
 void BorrowersWindow::reloadList(const QString &select)
@@ -80,9 +98,9 @@ void BorrowersWindow::reloadList(const QString &select)
         font.setItalic(true);
         item->setFont(font);
         item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
-        item->setToolTip(LangStr(QStringLiteral("lborronlyloans")));
         item->setData(kOnlyInLoansRole, true);
     }
+    hintOnlyInLoans();
     const QList<QListWidgetItem *> found = ui->BorrowerList->findItems(select, Qt::MatchExactly);
     ui->BorrowerList->setCurrentRow(found.isEmpty() ? (ui->BorrowerList->count() ? 0 : -1)
                                                     : ui->BorrowerList->row(found.first()));
@@ -107,8 +125,7 @@ void BorrowersWindow::showBorrower()
     ui->PhoneEd->setText(shown.phone);
     ui->EmailEd->setText(shown.email);
     ui->NoteEd->setText(shown.note);
-    ui->LoansLabel->setText(shown.name.isEmpty() ? QString()
-                                                 : LangStr(QStringLiteral("lborrloans")).arg(shown.name));
+    showLoansLabel();
     showLoans(shown.name);
 }
 

@@ -21,6 +21,8 @@ public:
     ~BorrowersWindow() override;
 
     void reloadList(const QString &select = QString());
+    // The window's texts in the interface language; also while it is open.
+    void applyLanguage();
 
 public slots:
     void newClick();
@@ -33,7 +35,8 @@ protected:
 private:
     void showBorrower();
     void showLoans(const QString &name);
-    void applyTexts();
+    void showLoansLabel();
+    void hintOnlyInLoans();
 
     std::unique_ptr<Ui::BorrowersWindow> ui;
     FbQuery *m_loansQuery = nullptr;

@@ -73,9 +73,7 @@ void TGivenF::FormShow()
     ui->DateTimePicker1->setDate(QDate::currentDate());
     ui->DueDatePicker->setDate(QDate::currentDate().addDays(LoanPeriod::days()));
     ui->NoDueDate->setChecked(false);
-    ui->DueLabel->setText(LangStr(QStringLiteral("lduelabel")));
-    ui->NoDueDate->setText(LangStr(QStringLiteral("lnodue")));
-    ui->AddBorrowerBtn->setToolTip(LangStr(QStringLiteral("hborradd")));
+    applyLanguage();
     MainWindowApi *api = mainApi();
     // A library of the older kind has no loan table; the probe finds out.
     bool haveTable = true;
@@ -91,6 +89,13 @@ void TGivenF::FormShow()
     }
     m_names->setStringList(Borrowers::names(*api->IBDatabase1()));
     ui->GivenToEd->setFocus();
+}
+
+void TGivenF::applyLanguage()
+{
+    ui->DueLabel->setText(LangStr(QStringLiteral("lduelabel")));
+    ui->NoDueDate->setText(LangStr(QStringLiteral("lnodue")));
+    ui->AddBorrowerBtn->setToolTip(LangStr(QStringLiteral("hborradd")));
 }
 
 void TGivenF::Button1Click()

@@ -21,6 +21,8 @@ public:
 
     // The locale whose short date the statement is written in (the system's unless a test says).
     void setDateLocale(const QLocale &locale) { m_dateLocale = locale; }
+    // The texts beyond the window's own captions (the due date, the borrowers' book) in the interface language.
+    void applyLanguage();
 
 public slots:
     void FormShow();

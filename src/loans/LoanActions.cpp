@@ -3,10 +3,14 @@
 #include "AppState.h"
 #include "BorrowersWindow.h"
 #include "ClickableLabel.h"
+#include "DBGridEh.h"
 #include "DbWorker.h"
 #include "EventConsole.h"
 #include "LangStr.h"
+#include "LendWindow.h"
+#include "LoanChangeWindow.h"
 #include "LoanDueDates.h"
+#include "LoanList.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -16,6 +20,8 @@
 namespace {
 QPointer<ClickableLabel> g_notice;
 QPointer<BorrowersWindow> g_borrowers;
+QPointer<DueDateColumn> g_dueColumn;
+QPointer<DBGridEh> g_loanGrid;
 } // namespace
 
 namespace LoanActions {
@@ -32,6 +38,13 @@ void install(QWidget *mainWindow, MainWindowApi *api, const Places &places)
         g_borrowers->raise();
     });
     auto *dueColumn = new DueDateColumn(places.loanGrid, api, places.legendPlace);
+    g_dueColumn = dueColumn;
+    g_loanGrid = places.loanGrid;
+    // A double click on a loan changes it, as "Edit" does: the click has made it the current loan.
+    QObject::connect(places.loanGrid, &QAbstractItemView::doubleClicked, mainWindow, [](const QModelIndex &index) {
+        if (index.isValid() && GivenCngF)
+            GivenCngF->exec();
+    });
     // Once shown, the notice follows the loans: a book taken back or extended is no longer counted.
     QObject::connect(dueColumn, &DueDateColumn::reloaded, mainWindow, [dueColumn] {
         if (g_notice && !g_notice->isHidden())
@@ -50,7 +63,6 @@ void install(QWidget *mainWindow, MainWindowApi *api, const Places &places)
 
 void libraryConnected(FbDatabase &db)
 {
-    LoanDueDates::upgradeLibrary(db);
     if (!g_notice)
         return;
     // Counted beside the window: the window shows without waiting for it (on a library on a
@@ -75,6 +87,22 @@ void libraryConnected(FbDatabase &db)
 ClickableLabel *overdueNotice()
 {
     return g_notice;
+}
+
+void applyLanguage()
+{
+    if (g_notice && !g_notice->isHidden())
+        LoanDueDates::showOverdue(g_notice, g_notice->property(LoanDueDates::kCountProperty).toInt());
+    if (g_dueColumn)
+        g_dueColumn->updateLegend();
+    if (g_loanGrid)
+        LoanList::applyColumnTitles(g_loanGrid);
+    if (GivenF)
+        GivenF->applyLanguage();
+    if (GivenCngF)
+        GivenCngF->applyLanguage();
+    if (g_borrowers)
+        g_borrowers->applyLanguage();
 }
 
 } // namespace LoanActions

@@ -21,8 +21,10 @@ struct Places {
     std::function<void()> openLoansByDueDate;
 };
 void install(QWidget *mainWindow, MainWindowApi *api, const Places &places);
-// On every connection: the library is brought up to date, and overdue loans are told on the
-// console and by the notice.
+// On every connection: overdue loans are told on the console and by the notice.
 void libraryConnected(FbDatabase &db);
 ClickableLabel *overdueNotice();
+// Puts the interface language into what the loans add to the windows: the notice, the legend,
+// the loan list's column titles, and the texts of the lend, change and borrowers' windows.
+void applyLanguage();
 } // namespace LoanActions

@@ -9,9 +9,9 @@
 #include "LangStr.h"
 #include "LoanRecords.h"
 #include "LoanStatements.h"
+#include "UserPrompts.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -24,14 +24,9 @@ TGivenCngF::TGivenCngF(QWidget *parent)
     GivenCngF = this;
     ui->setupUi(this);
     setThemedWidgets({ui->Label4, ui->Label1, ui->Label2, ui->Label3, ui->Panel1});
-    if (MainWindowApi *api = mainApi()) {
-        ui->DBText1->setDataSource(api->DataSource4());
-        ui->DBText1->setDataField(QStringLiteral("TITLE"));
-        ui->DBEdit1->setDataSource(api->DataSource4());
-        ui->DBEdit1->setDataField(QStringLiteral("GIVEN_ID"));
-        ui->DBText2->setDataSource(api->DataSource4());
-        ui->DBText2->setDataField(QStringLiteral("GIVEN_TO"));
-    }
+    // DBText1, DBEdit1 and DBText2 show the window's loan, not the list's current row: see takeCurrentLoan.
+    connect(ui->ExtendDays, &QSpinBox::valueChanged, this,
+            [this](int days) { ui->ExtendDaysLabel->setText(LangCount(QStringLiteral("ldays"), days)); });
     connect(ui->Button1, &QPushButton::clicked, this, &TGivenCngF::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TGivenCngF::Button2Click);
     connect(ui->ExtendBtn, &QPushButton::clicked, this, &TGivenCngF::extendClick);
@@ -53,23 +48,48 @@ void TGivenCngF::showEvent(QShowEvent *event)
 
 void TGivenCngF::FormShow()
 {
-    if (ui->DBEdit1->text().isEmpty()) {
+    if (!takeCurrentLoan()) {
         // Closed from the dialog's own event loop, so that a modal call returns.
         QTimer::singleShot(0, this, &QDialog::reject);
         return;
     }
-    ui->ReGivenToEd->setText(ui->DBText2->text());
+    ui->ReGivenToEd->setText(m_loan.borrower);
+    applyLanguage();
+}
+
+bool TGivenCngF::takeCurrentLoan()
+{
+    MainWindowApi *api = mainApi();
+    const FbQuery *list = api ? api->IBQuery5() : nullptr;
+    m_loan = {};
+    m_id.clear();
+    if (list && list->active()) {
+        m_id = list->fieldText(QStringLiteral("GIVEN_ID"));
+        m_loan.title = list->fieldText(QStringLiteral("TITLE"));
+        m_loan.borrower = list->fieldText(QStringLiteral("GIVEN_TO"));
+        m_loan.given = list->fieldValue(QStringLiteral("GIVEN_DATE")).toDate();
+    }
+    ui->DBEdit1->setText(m_id);
+    ui->DBText1->setText(m_loan.title);
+    ui->DBText2->setText(m_loan.borrower);
+    return !m_id.isEmpty();
+}
+
+void TGivenCngF::applyLanguage()
+{
     ui->ExtendLabel->setText(LangStr(QStringLiteral("lextendby")));
-    ui->ExtendDaysLabel->setText(LangStr(QStringLiteral("ldays")));
+    ui->ExtendDaysLabel->setText(LangCount(QStringLiteral("ldays"), ui->ExtendDays->value()));
     ui->ExtendBtn->setText(LangStr(QStringLiteral("lextend")));
     ui->RemindBtn->setText(LangStr(QStringLiteral("lremind")));
     ui->CopyReminderBtn->setText(LangStr(QStringLiteral("lremcopy")));
-    showDue();
+    // The due date is read from the library: only for a loan on show.
+    if (isVisible())
+        showDue();
 }
 
 void TGivenCngF::showDue()
 {
-    const Reminder::Loan loan = currentLoan();
+    const Reminder::Loan loan = shownLoan();
     ui->DueShown->setText(loan.due.isValid()
                               ? LangStr(QStringLiteral("lduenow")).arg(QLocale::system().toString(loan.due, QLocale::ShortFormat))
                               : LangStr(QStringLiteral("lnoduenow")));
@@ -77,12 +97,15 @@ void TGivenCngF::showDue()
 
 void TGivenCngF::Button1Click()
 {
-    const QString id = ui->DBEdit1->text();
-    if (id.isEmpty()) {
+    if (m_id.isEmpty()) {
         close();
         return;
     }
-    runOnLoan(LoanSql::changeStatement(id, ui->ReGivenToEd->text()), LoanFailure::kChange);
+    const QString name = ui->ReGivenToEd->text();
+    if (runOnLoan(LoanSql::changeStatement(m_id, name), LoanFailure::kChange)) {
+        m_loan.borrower = name.left(LoanSql::kMaxBorrowerLength);
+        ui->DBText2->setText(m_loan.borrower);
+    }
 }
 
 bool TGivenCngF::runOnLoan(const QString &statement, const char *failure)
@@ -111,39 +134,37 @@ bool TGivenCngF::runOnLoan(const QString &statement, const char *failure)
 
 void TGivenCngF::extendClick()
 {
-    const QString id = ui->DBEdit1->text();
-    if (id.isEmpty())
+    if (m_id.isEmpty())
         return;
-    if (runOnLoan(LoanRecords::extendStatement(id, ui->ExtendDays->value()), LoanFailure::kExtend))
+    if (runOnLoan(LoanRecords::extendStatement(m_id, ui->ExtendDays->value()), LoanFailure::kExtend))
         showDue();
 }
 
-Reminder::Loan TGivenCngF::currentLoan() const
+Reminder::Loan TGivenCngF::shownLoan() const
 {
-    Reminder::Loan loan;
-    MainWindowApi *api = mainApi();
-    const QString id = ui->DBEdit1->text();
-    if (!api || id.isEmpty())
-        return loan;
-    loan.borrower = ui->DBText2->text();
-    loan.title = ui->DBText1->text();
-    loan.given = api->IBQuery5()->fieldValue(QStringLiteral("GIVEN_DATE")).toDate();
-    Reminder::completeFromLibrary(*api->IBDatabase1(), id, loan);
+    Reminder::Loan loan = m_loan;
+    if (MainWindowApi *api = mainApi(); api && !m_id.isEmpty())
+        Reminder::completeFromLibrary(*api->IBDatabase1(), m_id, loan);
     return loan;
 }
 
 void TGivenCngF::remindClick()
 {
-    if (ui->DBEdit1->text().isEmpty())
+    if (m_id.isEmpty())
         return;
-    QDesktopServices::openUrl(Reminder::mailtoUrl(currentLoan()));
+    const Reminder::Loan loan = shownLoan();
+    // A desktop without a mail program: say so, and offer the reminder for another program.
+    if (!Reminder::openMail(Reminder::mailtoUrl(loan)) &&
+        UserPrompts::message(UserPrompts::Kind::Question, LangStr(QStringLiteral("lnomailer")), QString(),
+                             QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+        QGuiApplication::clipboard()->setText(Reminder::body(loan));
 }
 
 void TGivenCngF::copyReminderClick()
 {
-    if (ui->DBEdit1->text().isEmpty())
+    if (m_id.isEmpty())
         return;
-    QGuiApplication::clipboard()->setText(Reminder::body(currentLoan()));
+    QGuiApplication::clipboard()->setText(Reminder::body(shownLoan()));
 }
 
 void TGivenCngF::Button2Click()

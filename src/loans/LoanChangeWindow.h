@@ -9,13 +9,18 @@ namespace Ui {
 class TGivenCngF;
 }
 
-// Loan change window: renames the borrower of every loan row of the loan list's current book.
+// Loan change window: renames the borrower of every loan row of a book. It opens on the loan
+// list's current loan and keeps to it: each action re-runs the list, which goes back to its
+// first row, while the window still shows and acts on the loan it was opened on.
 class TGivenCngF : public DialogBase
 {
     Q_OBJECT
 public:
     explicit TGivenCngF(QWidget *parent = nullptr);
     ~TGivenCngF() override;
+
+    // The texts beyond the window's own captions (extend, remind, the due date) in the interface language.
+    void applyLanguage();
 
 public slots:
     void FormShow();
@@ -31,13 +36,17 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // Runs a statement on the current loan through the loan list's query, which is re-run after.
+    // Takes the loan list's current loan as the window's loan; false when there is none.
+    bool takeCurrentLoan();
+    // Runs a statement on the window's loan through the loan list's query, which is re-run after.
     bool runOnLoan(const QString &statement, const char *failure);
     void showDue();
-    // The current loan as the reminder names it.
-    Reminder::Loan currentLoan() const;
+    // The window's loan as the reminder names it, with its due date and address from the library.
+    Reminder::Loan shownLoan() const;
 
     std::unique_ptr<Ui::TGivenCngF> ui;
+    QString m_id;           // GIVEN_ID of the window's loan: the book, whose loan rows all change
+    Reminder::Loan m_loan;  // its title, stored borrower and day given
 };
 
 extern TGivenCngF *GivenCngF;

@@ -11,23 +11,12 @@
 #include "GivenSnapshot.h"
 #include "LangStr.h"
 #include "LoanRecords.h"
-#include "LoanSchema.h"
 #include "OwnTransaction.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 
 namespace LoanDueDates {
-
-void upgradeLibrary(FbDatabase &db)
-{
-    try {
-        if (!LoanSchema::addMissing(db).isEmpty())
-            LogEvent(LangStr(QStringLiteral("cloanupg")));
-    } catch (const FbError &e) {
-        LogEvent(LangStr(QStringLiteral("cloanupgerr")) + e.message());
-    }
-}
 
 int overdueCount(FbDatabase &db)
 {
@@ -45,11 +34,13 @@ int overdueCount(FbDatabase &db)
 
 QString overdueText(int count)
 {
-    return LangStr(count == 1 ? QStringLiteral("loverdue1") : QStringLiteral("loverduen")).arg(count);
+    return LangCount(QStringLiteral("loverdue"), count);
 }
 
 void showOverdue(ClickableLabel *notice, int count)
 {
+    // Kept with the notice, so that a language switch words the same count anew.
+    notice->setProperty(kCountProperty, count);
     notice->setVisible(count > 0);
     if (count > 0)
         notice->setText(overdueText(count));
@@ -150,5 +141,5 @@ QVariant DueDateColumn::cell(int row, int column, int role) const
 void DueDateColumn::updateLegend()
 {
     m_legend->setText(LangStr(QStringLiteral("lduelegover")).arg(overdueInList()));
-    m_soonLegend->setText(LangStr(QStringLiteral("lduelegsoon")).arg(LoanRecords::kDueSoonDays));
+    m_soonLegend->setText(LangCount(QStringLiteral("lduelegsoon"), LoanRecords::kDueSoonDays));
 }

@@ -19,14 +19,13 @@ namespace LoanDueDates {
 const QColor kOverdueColor(255, 170, 170);
 const QColor kDueSoonColor(255, 214, 140);
 
-// Brings the connected library up to date for due dates, borrowers and history; logged.
-// A library that cannot be changed (read-only, in use) keeps working without them.
-void upgradeLibrary(FbDatabase &db);
 // Number of overdue loans; -1 when the library has no due dates.
 int overdueCount(FbDatabase &db);
 // The console line and the main window's notice for a count of overdue loans (hidden for 0).
 QString overdueText(int count);
 void showOverdue(ClickableLabel *notice, int count);
+// The count the notice shows (a dynamic property of the notice).
+constexpr const char *kCountProperty = "overdueCount";
 } // namespace LoanDueDates
 
 // The loan grid's due-date column, its row colours and the legend on the loans page.
@@ -42,13 +41,14 @@ public:
     // Reads the due dates again where GIVEN changed since (reloaded() follows once they are
     // there); called whenever the list opens.
     void reload();
+    // The legend, with its numbers, in the interface language.
+    void updateLegend();
 
 signals:
     void reloaded();
 
 private:
     QVariant cell(int row, int column, int role) const;
-    void updateLegend();
     void dueDatesArrived(const QVariant &due);
 
     DBGridEh *m_grid;

@@ -1,22 +1,51 @@
 #include "LoanList.h"
 
 #include "AppState.h"
+#include "DBGridEh.h"
 #include "DataSource.h"
 #include "FbQuery.h"
+#include "LangStr.h"
 #include "LoanStatements.h"
 
 namespace LoanList {
 
+namespace {
+struct LoanColumn {
+    const char *field;
+    const char *titleKey; // none: the fixed title "Id", as in the search and arrange lists
+    int width;
+};
+
+const LoanColumn kLoanColumns[] = {
+    {"GIVEN_ID", nullptr, 8},
+    {"TITLE", "ltitle", 40},
+    {"GIVEN_TO", "lcolto", LoanSql::kMaxBorrowerLength},
+    {"GIVEN_DATE", "lcolgiven", 12},
+    // Not a field of the list's statement: filled from the due dates read beside it.
+    {"DUE_DATE", "fgvndue", 12},
+};
+
+QString titleOf(const LoanColumn &column)
+{
+    return column.titleKey ? LangStr(QString::fromLatin1(column.titleKey)) : QStringLiteral("Id");
+}
+} // namespace
+
 QVector<GridColumn> loanGridColumns()
 {
-    return {
-        {QStringLiteral("GIVEN_ID"), QStringLiteral("GIVEN_ID"), 8},
-        {QStringLiteral("TITLE"), QStringLiteral("TITLE"), 40},
-        {QStringLiteral("GIVEN_TO"), QStringLiteral("GIVEN_TO"), LoanSql::kMaxBorrowerLength},
-        {QStringLiteral("GIVEN_DATE"), QStringLiteral("GIVEN_DATE"), 12},
-        // Not a field of the list's statement: filled from the due dates read beside it.
-        {QStringLiteral("DUE_DATE"), QStringLiteral("DUE_DATE"), 12},
-    };
+    QVector<GridColumn> columns;
+    for (const LoanColumn &c : kLoanColumns)
+        columns.append({QString::fromLatin1(c.field), titleOf(c), c.width});
+    return columns;
+}
+
+void applyColumnTitles(DBGridEh *grid)
+{
+    const QueryModel *model = grid->queryModel();
+    for (int column = 0; column < model->columnCount(); ++column)
+        for (const LoanColumn &c : kLoanColumns)
+            if (model->columnField(column) == QLatin1String(c.field))
+                grid->setColumnTitle(column, titleOf(c));
 }
 
 void refreshLoanList(MainWindowApi *api)

@@ -4,6 +4,7 @@
 #include "LangStr.h"
 #include "LoanRecords.h"
 
+#include <QDesktopServices>
 #include <QLocale>
 #include <QUrlQuery>
 
@@ -11,6 +12,12 @@ namespace {
 QString dayText(const QDate &date)
 {
     return QLocale::system().toString(date, QLocale::ShortFormat);
+}
+
+std::function<bool(const QUrl &)> &mailOpener()
+{
+    static std::function<bool(const QUrl &)> opener;
+    return opener;
 }
 
 QVariant firstValue(FbDatabase &db, const QString &statement)
@@ -55,6 +62,16 @@ QUrl mailtoUrl(const Loan &loan)
     query.addQueryItem(QStringLiteral("body"), QString::fromLatin1(QUrl::toPercentEncoding(body(loan))));
     url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
     return url;
+}
+
+bool openMail(const QUrl &url)
+{
+    return mailOpener() ? mailOpener()(url) : QDesktopServices::openUrl(url);
+}
+
+void setMailOpener(const std::function<bool(const QUrl &)> &opener)
+{
+    mailOpener() = opener;
 }
 
 void completeFromLibrary(FbDatabase &db, const QString &bookId, Loan &loan)

@@ -16,6 +16,11 @@ private slots:
     void translationsAreComplete();
     void programInformationIsTheSameInEveryLanguage();
     void textsFitWindows1251();
+    void pluralForms_data();
+    void pluralForms();
+    void countedTexts_data();
+    void countedTexts();
+    void countedTextsAreComplete();
 };
 
 void TestCatalogue::lookup_data()
@@ -145,6 +150,90 @@ void TestCatalogue::textsFitWindows1251()
                 QVERIFY2(fitsWindows1251(c), qPrintable(QStringLiteral("%1/%2: U+%3")
                                                             .arg(key, QString::fromLatin1(language))
                                                             .arg(c.unicode(), 4, 16, QLatin1Char('0'))));
+            }
+        }
+    }
+}
+
+void TestCatalogue::pluralForms_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QList<qint64>>("one");
+    QTest::addColumn<QList<qint64>>("few");
+    QTest::addColumn<QList<qint64>>("many");
+    // English has no "few": its second form is "other".
+    QTest::newRow("en") << u"en"_s << QList<qint64>{1} << QList<qint64>{0, 2, 5, 11, 21, 101} << QList<qint64>{};
+    QTest::newRow("other code") << u"de"_s << QList<qint64>{1} << QList<qint64>{0, 21} << QList<qint64>{};
+    const QList<qint64> one{1, 21, 31, 101, 1001, -1};
+    const QList<qint64> few{2, 3, 4, 22, 24, 102, 1003};
+    const QList<qint64> many{0, 5, 9, 10, 11, 12, 13, 14, 15, 20, 25, 111, 112, 114, 1000};
+    QTest::newRow("ru") << u"ru"_s << one << few << many;
+    QTest::newRow("ua") << u"ua"_s << one << few << many;
+}
+
+void TestCatalogue::pluralForms()
+{
+    QFETCH(QString, language);
+    QFETCH(QList<qint64>, one);
+    QFETCH(QList<qint64>, few);
+    QFETCH(QList<qint64>, many);
+    const QList<QList<qint64>> forms{one, few, many};
+    for (int form = 0; form < forms.size(); ++form)
+        for (const qint64 n : forms[form])
+            QVERIFY2(Catalogue::pluralForm(language, n) == form, qPrintable(u"%1 -> %2"_s.arg(n).arg(form)));
+}
+
+void TestCatalogue::countedTexts_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<QString>("expected");
+    // clang-format off
+    QTest::newRow("en one") << "loverdue" << "en" << qint64(1) << "1 book is overdue";
+    QTest::newRow("en other") << "loverdue" << "en" << qint64(3) << "3 books are overdue";
+    QTest::newRow("en 21") << "loverdue" << "en" << qint64(21) << "21 books are overdue";
+    QTest::newRow("ru one") << "loverdue" << "ru" << qint64(21) << u"Просрочена 21 книга"_s;
+    QTest::newRow("ru few") << "loverdue" << "ru" << qint64(3) << u"Просрочены 3 книги"_s;
+    QTest::newRow("ru many") << "loverdue" << "ru" << qint64(11) << u"Просрочено 11 книг"_s;
+    QTest::newRow("ua one") << "loverdue" << "ua" << qint64(1) << u"Прострочено 1 книжку"_s;
+    QTest::newRow("ua few") << "loverdue" << "ua" << qint64(22) << u"Прострочено 22 книжки"_s;
+    QTest::newRow("ua many") << "loverdue" << "ua" << qint64(5) << u"Прострочено 5 книжок"_s;
+    QTest::newRow("rows read, one") << "lprnread" << "en" << qint64(1) << "Reading the list: 1 row ...";
+    QTest::newRow("rows read, ru few") << "lprnread" << "ru" << qint64(1024) << u"Чтение списка: 1024 строки ..."_s;
+    QTest::newRow("no number in the text") << "ldays" << "ua" << qint64(2) << u"дні"_s;
+    QTest::newRow("unknown key") << "nosuchkey" << "en" << qint64(1) << "";
+    QTest::newRow("plain key") << "cinit" << "en" << qint64(1) << "";
+    // clang-format on
+}
+
+void TestCatalogue::countedTexts()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, language);
+    QFETCH(qint64, count);
+    QFETCH(QString, expected);
+    QCOMPARE(Catalogue::countText(key, language, count), expected);
+}
+
+void TestCatalogue::countedTextsAreComplete()
+{
+    const QStringList plain = Catalogue::keys();
+    const QStringList counted = Catalogue::countedKeys();
+    QVERIFY(!counted.isEmpty());
+    QCOMPARE(QSet<QString>(counted.cbegin(), counted.cend()).size(), counted.size());
+    for (const QString &key : counted) {
+        QVERIFY2(!plain.contains(key), qPrintable(key));
+        // Every form of a key holds the number, or none does (a word beside a number shown apart).
+        const bool withNumber = Catalogue::countForms(key, "en").first().contains(u"%1"_s);
+        for (const auto &[language, forms] : {std::pair{"en", 2}, std::pair{"ru", 3}, std::pair{"ua", 3}}) {
+            const QStringList texts = Catalogue::countForms(key, QString::fromLatin1(language));
+            QCOMPARE(texts.size(), forms);
+            for (const QString &text : texts) {
+                QVERIFY2(!text.isEmpty(), qPrintable(key));
+                QVERIFY2(text.contains(u"%1"_s) == withNumber, qPrintable(key + u'/' + text));
+                for (const QChar c : text)
+                    QVERIFY2(fitsWindows1251(c), qPrintable(key + u'/' + text));
             }
         }
     }

@@ -10,6 +10,7 @@
 #include "FbTransaction.h"
 #include "GivenSnapshot.h"
 #include "LangStr.h"
+#include "Language.h"
 #include "LendWindow.h"
 #include "LoanActions.h"
 #include "LoanChangeWindow.h"
@@ -42,6 +43,8 @@
 #include <QToolButton>
 #include <QUrlQuery>
 #include <QtTest>
+
+#include <QMessageBox>
 
 using namespace Qt::StringLiterals;
 
@@ -155,6 +158,9 @@ private slots:
     void borrowersBook();
     void readOnlyLibraryWithoutNewTables();
     void loanPeriodFromSettings();
+    void textsFollowLanguageSwitch_data();
+    void textsFollowLanguageSwitch();
+    void remindWithoutMailProgram();
 
 private:
     QList<QUrl> m_urls;
@@ -640,6 +646,106 @@ void TestLoanDue::loanPeriodFromSettings()
     child<QDateEdit>(GivenF, "DateTimePicker1")->setDate(QDate(2026, 1, 1));
     QCOMPARE(child<QDateEdit>(GivenF, "DueDatePicker")->date(), QDate(2026, 1, 15));
     GivenF->hide();
+}
+
+void TestLoanDue::textsFollowLanguageSwitch_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("soon");
+    QTest::addColumn<QString>("borrowersTitle");
+    QTest::newRow("ru") << u"ru"_s << u"Просрочена 1 книга"_s << u"срок в ближайшие 3 дня"_s << u"Книга читателей"_s;
+    QTest::newRow("ua") << u"ua"_s << u"Прострочено 1 книжку"_s << u"строк у найближчі 3 дні"_s
+                        << u"Книга позичальників"_s;
+}
+
+// What the loans add to the windows changes with the language at once, the windows open meanwhile.
+void TestLoanDue::textsFollowLanguageSwitch()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, notice);
+    QFETCH(QString, soon);
+    QFETCH(QString, borrowersTitle);
+    AppFixture app;
+    app.start();
+    addBooks();
+    const QDate today = QDate::currentDate();
+    lendWithDue(u"Ann"_s, today.addDays(-10), today.addDays(-1));
+    // Overdue loans are counted on connecting.
+    mainApi()->ConnectDatabase();
+    ClickableLabel *overdue = LoanActions::overdueNotice();
+    QTRY_COMPARE(overdue->text(), u"1 book is overdue"_s);
+    MainF->LeftGivenBooksLnkClick();
+    mainApi()->RefreshGiven();
+    auto *legend = child<QLabel>(MainF, "LoanLegend");
+    QTRY_COMPARE(legend->text(), u"overdue: 1"_s);
+    QCOMPARE(child<QLabel>(MainF, "LoanLegendSoon")->text(), u"due within 3 days"_s);
+    QueryModel *model = MainF->findChild<DBGridEh *>(u"DBGridEh2"_s)->queryModel();
+    QCOMPARE(model->columnTitle(2), u"Given to"_s);
+    MainF->findChild<QAction *>(u"Borrowers1"_s)->trigger();
+    auto *borrowers = MainF->findChild<QDialog *>(u"BorrowersF"_s);
+    GivenF->show();
+    GivenCngF->show();
+
+    settingsList().setValue(u"Language"_s, language);
+    ApplyLanguage();
+    QCOMPARE(overdue->text(), notice);
+    QCOMPARE(legend->text(), LangStr(u"lduelegover"_s).arg(1));
+    QCOMPARE(child<QLabel>(MainF, "LoanLegendSoon")->text(), soon);
+    QCOMPARE(child<QLabel>(borrowers, "Label4")->text(), borrowersTitle);
+    QCOMPARE(borrowers->windowTitle(), borrowersTitle);
+    const QStringList titles{u"Id"_s, LangStr(u"ltitle"_s), LangStr(u"lcolto"_s), LangStr(u"lcolgiven"_s),
+                             LangStr(u"fgvndue"_s)};
+    for (int column = 0; column < titles.size(); ++column)
+        QCOMPARE(model->columnTitle(column), titles[column]);
+    QCOMPARE(child<QLabel>(GivenF, "DueLabel")->text(), LangStr(u"lduelabel"_s));
+    QCOMPARE(child<QAbstractButton>(GivenCngF, "ExtendBtn")->text(), LangStr(u"lextend"_s));
+    QCOMPARE(child<QLabel>(GivenCngF, "DueShown")->text(), LangStr(u"lduenow"_s).arg(shown(today.addDays(-1))));
+    // The word after the days to extend by follows their number.
+    auto *days = child<QSpinBox>(GivenCngF, "ExtendDays");
+    auto *daysWord = child<QLabel>(GivenCngF, "ExtendDaysLabel");
+    for (int n : {1, 3, 7, 21}) {
+        days->setValue(n);
+        QCOMPARE(daysWord->text(), LangCount(u"ldays"_s, n));
+    }
+    QVERIFY(LangCount(u"ldays"_s, 7) != LangCount(u"ldays"_s, 3));
+    GivenF->hide();
+    GivenCngF->hide();
+    borrowers->hide();
+    settingsList().setValue(u"Language"_s, u"en"_s);
+}
+
+void TestLoanDue::remindWithoutMailProgram()
+{
+    AppFixture app;
+    app.start();
+    addBooks();
+    lendWithDue(u"Ann"_s, QDate::currentDate(), QDate::currentDate().addDays(5));
+    mainApi()->RefreshGiven();
+    QList<QUrl> handed;
+    Reminder::setMailOpener([&handed](const QUrl &url) {
+        handed << url;
+        return false;
+    });
+    GivenCngF->show();
+    click(GivenCngF, "CopyReminderBtn");
+    const QString reminder = QGuiApplication::clipboard()->text();
+    QVERIFY(reminder.contains(u"Ann"_s) && reminder.contains(u"First"_s));
+
+    // Told, and the reminder goes to the clipboard only when asked.
+    QGuiApplication::clipboard()->clear();
+    UserPrompts::clearShownMessages();
+    UserPrompts::setNextAnswer(QMessageBox::No);
+    click(GivenCngF, "RemindBtn");
+    QCOMPARE(handed.size(), 1);
+    QCOMPARE(UserPrompts::shownMessages(), QStringList{LangStr(u"lnomailer"_s)});
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+    UserPrompts::setNextAnswer(QMessageBox::Yes);
+    click(GivenCngF, "RemindBtn");
+    QCOMPARE(UserPrompts::shownMessages().size(), 2);
+    QCOMPARE(QGuiApplication::clipboard()->text(), reminder);
+    Reminder::setMailOpener({});
+    GivenCngF->hide();
 }
 
 QTEST_MAIN(TestLoanDue)

@@ -13,6 +13,7 @@
 #include "LoanList.h"
 #include "LoanSearchBar.h"
 #include "MainWindow.h"
+#include "RegisterWindow.h"
 #include "ReturnWindow.h"
 #include "SettingsList.h"
 #include "UserPrompts.h"
@@ -21,7 +22,9 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -93,6 +96,53 @@ T *child(QWidget *parent, const char *name)
     return w;
 }
 
+// Runs act while the modal window that open() brings up is on show, then closes it if act did
+// not; false when the window never came up.
+bool whileModal(QDialog *dialog, const std::function<void()> &open, const std::function<void()> &act)
+{
+    bool shown = false;
+    QTimer inside;
+    inside.setSingleShot(true);
+    QObject::connect(&inside, &QTimer::timeout, dialog, [&] {
+        if (!dialog->isVisible())
+            return;
+        shown = true;
+        act();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    inside.start(0);
+    open();
+    inside.stop();
+    return shown;
+}
+
+// "First" lent to firstName, "Second" to secondName, the loans page on show with both; returns
+// the two book ids.
+QStringList twoLoansOnShow(const QString &firstName, const QString &secondName)
+{
+    addBooks();
+    const QString first = currentBookId();
+    lend(firstName);
+    mainApi()->IBQuery1()->next();
+    const QString second = currentBookId();
+    lend(secondName);
+    MainF->LeftGivenBooksLnkClick();
+    mainApi()->RefreshGiven();
+    return {first, second};
+}
+
+DBGridEh *loanGrid()
+{
+    return MainF->findChild<DBGridEh *>(u"DBGridEh2"_s);
+}
+
+QPoint cellCentre(int row)
+{
+    QueryModel *model = loanGrid()->queryModel();
+    return loanGrid()->visualRect(model->index(row, 1)).center();
+}
+
 } // namespace
 
 class TestLoanWindows : public QObject
@@ -110,6 +160,10 @@ private slots:
     void enterAndTitleClicksOnTheLoanPage();
     void loanListFollowsBookList();
     void barActsOnTheFieldItShowsAfterLanguageSwitch();
+    void changeWindowKeepsToItsLoan();
+    void doubleClickChangesThatLoan();
+    void modelessWindowsWriteTheRowTheyShow();
+    void loansBackAfterReconnection();
 };
 
 void TestLoanWindows::firstOpenCreatesLoanTable()
@@ -259,8 +313,9 @@ void TestLoanWindows::failedActionsTellTheUser()
     QVERIFY(mainApi()->IBQuery5()->active());
     BackF->hide();
 
+    // A name the library cannot hold: refused before anything is sent.
     GivenCngF->show();
-    child<QLineEdit>(GivenCngF, "DBEdit1")->setText(u"x"_s);
+    child<QLineEdit>(GivenCngF, "ReGivenToEd")->setText(u"日本"_s);
     GivenCngF->Button1Click();
     QCOMPARE(UserPrompts::shownMessages().size(), 3);
     QVERIFY(UserPrompts::shownMessages().last().startsWith(u"The borrower could not be changed\r"_s));
@@ -478,6 +533,131 @@ void TestLoanWindows::enterAndTitleClicksOnTheLoanPage()
     clickTitle(2);
     QVERIFY(sqlLines().last().endsWith(u"book.id\r\n ORDER BY given_to DESC;"_s));
     QCOMPARE(list->fieldText(u"GIVEN_TO"_s), u"Zoe"_s);
+}
+
+// The list is re-run after each action and goes back to its first row; the window stays on
+// the loan it was opened on, and every action writes that loan.
+void TestLoanWindows::changeWindowKeepsToItsLoan()
+{
+    AppFixture app;
+    app.start();
+    const QStringList ids = twoLoansOnShow(u"Ann"_s, u"Олег Коваль"_s);
+    FbQuery *list = mainApi()->IBQuery5();
+    QCOMPARE(list->fieldText(u"GIVEN_ID"_s), ids[0]);
+    const QList<QStringList> before = rows(u"SELECT given_id, given_to, due_date FROM given ORDER BY given_id"_s);
+    QTest::mouseClick(loanGrid()->viewport(), Qt::LeftButton, {}, cellCentre(1));
+    QCOMPARE(list->currentRow(), 1);
+    const int logged = sqlLines().size();
+
+    auto *edit = child<QPushButton>(MainF->findChild<LoanSearchBar *>(), "GivenCng");
+    const bool shown = whileModal(GivenCngF, [edit] { QTest::mouseClick(edit, Qt::LeftButton); }, [&] {
+        auto *name = child<QLineEdit>(GivenCngF, "ReGivenToEd");
+        QCOMPARE(child<QLineEdit>(GivenCngF, "DBEdit1")->text(), ids[1]);
+        QCOMPARE(name->text(), u"Олег Коваль"_s);
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(list->currentRow(), 0);
+        QCOMPARE(list->fieldText(u"GIVEN_ID"_s), ids[0]);
+        // Title, id and name are still the second loan's.
+        QCOMPARE(child<QLabel>(GivenCngF, "DBText1")->text(), u"Second"_s);
+        QCOMPARE(child<QLineEdit>(GivenCngF, "DBEdit1")->text(), ids[1]);
+        QCOMPARE(name->text(), u"Олег Коваль"_s);
+        name->clear();
+        QTest::keyClicks(name, u"Oleh Kovalenko"_s);
+        QTest::keyClick(name, Qt::Key_Return);
+        QTest::mouseClick(child<QPushButton>(GivenCngF, "ExtendBtn"), Qt::LeftButton);
+        QTest::keyClick(GivenCngF, Qt::Key_Escape);
+    });
+    QVERIFY(shown);
+    QVERIFY(!GivenCngF->isVisible());
+    const QDate due = QDate::fromString(before[1][2], QLocale::system().dateFormat(QLocale::ShortFormat));
+    QCOMPARE(rows(u"SELECT given_id, given_to, due_date FROM given ORDER BY given_id"_s),
+             (QList<QStringList>{before[0], {ids[1], u"Oleh Kovalenko"_s, FbQuery::displayText(due.addDays(7))}}));
+    const QStringList statements = sqlLines().mid(logged);
+    QCOMPARE(statements.size(), 3);
+    for (const QString &statement : statements)
+        QVERIFY2(statement.contains(u"WHERE given_id = %1"_s.arg(ids[1])), qPrintable(statement));
+}
+
+void TestLoanWindows::doubleClickChangesThatLoan()
+{
+    AppFixture app;
+    app.start();
+    const QStringList ids = twoLoansOnShow(u"Ann"_s, u"Bob"_s);
+    // A double click as the system delivers it: the first click, then the double click.
+    const auto doubleClick = [] {
+        QTest::mouseClick(loanGrid()->viewport(), Qt::LeftButton, {}, cellCentre(1));
+        QTest::mouseDClick(loanGrid()->viewport(), Qt::LeftButton, {}, cellCentre(1));
+    };
+    const bool shown = whileModal(GivenCngF, doubleClick, [&] {
+            QCOMPARE(child<QLineEdit>(GivenCngF, "DBEdit1")->text(), ids[1]);
+            QCOMPARE(child<QLabel>(GivenCngF, "DBText1")->text(), u"Second"_s);
+            QCOMPARE(child<QLineEdit>(GivenCngF, "ReGivenToEd")->text(), u"Bob"_s);
+            QTest::keyClick(GivenCngF, Qt::Key_Escape);
+        });
+    QVERIFY(shown);
+    QCOMPARE(mainApi()->IBQuery5()->fieldText(u"GIVEN_ID"_s), ids[1]);
+}
+
+// The lend and return windows stay open while the lists move under them: what they write is the
+// row they show when OK is pressed.
+void TestLoanWindows::modelessWindowsWriteTheRowTheyShow()
+{
+    AppFixture app;
+    app.start();
+    const QStringList ids = twoLoansOnShow(u"Ann"_s, u"Bob"_s);
+    QTest::mouseClick(loanGrid()->viewport(), Qt::LeftButton, {}, cellCentre(1));
+    QTest::mouseClick(child<QWidget>(MainF, "LeftBackLnk"), Qt::LeftButton);
+    QVERIFY(BackF->isVisible());
+    QCOMPARE(child<QLineEdit>(BackF, "DBEdit1")->text(), ids[1]);
+    // The book list moves: the loan list is re-run, back on its first loan.
+    mainApi()->IBQuery1()->first();
+    QCOMPARE(child<QLabel>(BackF, "DBText1")->text(), u"First"_s);
+    QCOMPARE(child<QLineEdit>(BackF, "DBEdit1")->text(), ids[0]);
+    QTest::keyClick(BackF, Qt::Key_Return);
+    QVERIFY(!BackF->isVisible());
+    QCOMPARE(rows(u"SELECT given_id, given_to FROM given"_s), (QList<QStringList>{{ids[1], u"Bob"_s}}));
+
+    QTest::mouseClick(child<QWidget>(MainF, "LeftGiveLnk"), Qt::LeftButton);
+    QVERIFY(GivenF->isVisible());
+    QCOMPARE(child<QLineEdit>(GivenF, "DBEdit1")->text(), ids[0]);
+    mainApi()->IBQuery1()->next();
+    QCOMPARE(child<QLabel>(GivenF, "DBText1")->text(), u"Second"_s);
+    auto *name = child<QLineEdit>(GivenF, "GivenToEd");
+    name->clear();
+    QTest::keyClicks(name, u"Cid"_s);
+    QTest::keyClick(name, Qt::Key_Return);
+    QVERIFY(!GivenF->isVisible());
+    QCOMPARE(rows(u"SELECT given_id, given_to FROM given ORDER BY given_to"_s),
+             (QList<QStringList>{{ids[1], u"Bob"_s}, {ids[1], u"Cid"_s}}));
+}
+
+// Every connection closes the lists; the loans come back after it, as the legend beside them does.
+void TestLoanWindows::loansBackAfterReconnection()
+{
+    AppFixture app;
+    app.start();
+    twoLoansOnShow(u"Ann"_s, u"Bob"_s);
+    FbQuery *list = mainApi()->IBQuery5();
+    const auto registerAgain = [] {
+        MainF->findChild<QAction *>(u"Register1"_s)->trigger();
+        QVERIFY(RegisterF->isVisible());
+        QTest::mouseClick(child<QPushButton>(RegisterF, "Register"), Qt::LeftButton);
+        QVERIFY(!RegisterF->isVisible());
+    };
+    const auto loansShown = [list] {
+        if (!list->active())
+            return -1;
+        list->fetchAll();
+        return list->fetchedCount();
+    };
+    registerAgain();
+    QTRY_COMPARE(loansShown(), 2);
+
+    // Registered while the book page is on show: the loans are there when their page is.
+    MainF->LeftBooksLnkClick();
+    registerAgain();
+    MainF->LeftGivenBooksLnkClick();
+    QTRY_COMPARE(loansShown(), 2);
 }
 
 QTEST_MAIN(TestLoanWindows)

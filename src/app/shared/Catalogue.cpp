@@ -538,7 +538,6 @@ constexpr Entry kEntries[] = {
     {"lcustomize", u"customize", u"настроить", u"налаштувати"},
     {"lprint", u"Print ...", u"Печать ...", u"Друк ..."},
     {"lprint:", u"Print:", u"Печать:", u"Друк:"},
-    {"lprnread", u"Reading the list: %1 rows ...", u"Чтение списка: %1 строк ...", u"Читання списку: %1 рядків ..."},
     {"lprnpage", u"Printing page %1 ...", u"Печать страницы %1 ...", u"Друк сторінки %1 ..."},
     {"lfndcap", u"Find", u"Поиск", u"Пошук"},
     {"lfndwhat", u"Fi&nd what:", u"&Найти:", u"&Знайти:"},
@@ -665,10 +664,7 @@ constexpr Entry kEntries[] = {
      u"Due dates, borrowers and loan history could not be added; loans work as before: ",
      u"Сроки возврата, читателей и историю выдачи добавить не удалось; выдача работает как прежде: ",
      u"Строки повернення, позичальників та історію позик додати не вдалося; позики працюють як раніше: "},
-    {"loverdue1", u"%1 book is overdue", u"Просрочена %1 книга", u"Прострочено %1 книжку"},
-    {"loverduen", u"%1 books are overdue", u"Просрочено книг: %1", u"Прострочено книжок: %1"},
     {"lduelegover", u"overdue: %1", u"просрочено: %1", u"прострочено: %1"},
-    {"lduelegsoon", u"due within %1 days", u"срок в ближайшие %1 дня", u"строк у найближчі %1 дні"},
     {"fgvndue", u"Due date", u"Срок возврата", u"Строк повернення"},
     {"lcolgiven", u"Given on", u"Выдана", u"Віддано"},
     {"lcolto", u"Given to", u"Кому", u"Кому"},
@@ -682,9 +678,12 @@ constexpr Entry kEntries[] = {
      u"Срок возврата не может быть раньше дня выдачи",
      u"Строк повернення не може бути раніше дня видачі"},
     {"lborrnotadded", u"The name was not added to the borrowers' book", u"Имя не добавлено в книгу читателей",
+    {"lnomailer",
+     u"No e-mail program could take the reminder.\rCopy the reminder to the clipboard?",
+     u"Нет почтовой программы, чтобы отправить напоминание.\rСкопировать напоминание в буфер обмена?",
+     u"Немає поштової програми, щоб надіслати нагадування.\rСкопіювати нагадування в буфер обміну?"},
      u"Ім'я не додано до книги позичальників"},
     {"lextendby", u"Extend the due date by", u"Продлить срок на", u"Продовжити строк на"},
-    {"ldays", u"days", u"дн.", u"дн."},
     {"lextend", u"Extend", u"Продлить", u"Продовжити"},
     {"lremind", u"Remind", u"Напомнить", u"Нагадати"},
     {"lremcopy", u"Copy reminder", u"Копировать напоминание", u"Копіювати нагадування"},
@@ -874,6 +873,37 @@ QString wrap(const char16_t *s)
     // The table is static, so the strings can point into it instead of copying.
     return QString::fromRawData(reinterpret_cast<const QChar *>(s),
                                 static_cast<qsizetype>(std::char_traits<char16_t>::length(s)));
+// Texts built with a number, in each form the counted word takes: English one, other; Russian
+// and Ukrainian one (1, 21), few (2-4, 22), many (5-20, 0). "%1" is the number.
+struct CountedEntry {
+    const char *key;
+    std::array<const char16_t *, 2> en;
+    std::array<const char16_t *, 3> ru;
+    std::array<const char16_t *, 3> ua;
+};
+
+// clang-format off
+constexpr CountedEntry kCountedEntries[] = {
+    {"loverdue",
+     {u"%1 book is overdue", u"%1 books are overdue"},
+     {u"Просрочена %1 книга", u"Просрочены %1 книги", u"Просрочено %1 книг"},
+     {u"Прострочено %1 книжку", u"Прострочено %1 книжки", u"Прострочено %1 книжок"}},
+    {"lduelegsoon",
+     {u"due within %1 day", u"due within %1 days"},
+     {u"срок в ближайший %1 день", u"срок в ближайшие %1 дня", u"срок в ближайшие %1 дней"},
+     {u"строк у найближчий %1 день", u"строк у найближчі %1 дні", u"строк у найближчі %1 днів"}},
+    {"lprnread",
+     {u"Reading the list: %1 row ...", u"Reading the list: %1 rows ..."},
+     {u"Чтение списка: %1 строка ...", u"Чтение списка: %1 строки ...", u"Чтение списка: %1 строк ..."},
+     {u"Читання списку: %1 рядок ...", u"Читання списку: %1 рядки ...", u"Читання списку: %1 рядків ..."}},
+    // The word after the number of days to extend by.
+    {"ldays",
+     {u"day", u"days"},
+     {u"день", u"дня", u"дней"},
+     {u"день", u"дні", u"днів"}},
+};
+// clang-format on
+
 }
 
 // Built once; labels are refreshed often enough that a linear scan would show.
@@ -923,3 +953,53 @@ QStringList keys()
 }
 
 } // namespace Catalogue
+int pluralForm(const QString &language, qint64 count)
+{
+    const qint64 n = count < 0 ? -count : count;
+    if (column(language) == 0)
+        return n == 1 ? 0 : 1;
+    if (n % 10 == 1 && n % 100 != 11)
+        return 0;
+    if (n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14))
+        return 1;
+    return 2;
+}
+
+QStringList countForms(const QString &key, const QString &language)
+{
+    for (const CountedEntry &e : kCountedEntries) {
+        if (key != QLatin1String(e.key))
+            continue;
+        QStringList forms;
+        switch (column(language)) {
+        case 1:
+            for (const char16_t *form : e.ru)
+                forms.append(wrap(form));
+            break;
+        case 2:
+            for (const char16_t *form : e.ua)
+                forms.append(wrap(form));
+            break;
+        default:
+            for (const char16_t *form : e.en)
+                forms.append(wrap(form));
+        }
+        return forms;
+    }
+    return {};
+}
+
+QString countText(const QString &key, const QString &language, qint64 count)
+{
+    QString text = countForms(key, language).value(pluralForm(language, count));
+    return text.replace(QLatin1String("%1"), QString::number(count));
+}
+
+QStringList countedKeys()
+{
+    QStringList list;
+    for (const CountedEntry &e : kCountedEntries)
+        list.append(QString::fromLatin1(e.key));
+    return list;
+}
+

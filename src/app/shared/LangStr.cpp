@@ -7,3 +7,8 @@ QString LangStr(const QString &key)
 {
     return Catalogue::text(key, settingsList().value(QStringLiteral("Language")));
 }
+
+QString LangCount(const QString &key, qint64 count)
+{
+    return Catalogue::countText(key, settingsList().value(QStringLiteral("Language")), count);
+}
