@@ -6,6 +6,7 @@
 #include "FbTransaction.h"
 
 #include <cstdlib>
+#include <cstring>
 
 struct FbPrepared::Handle {
     isc_stmt_handle statement = 0;
@@ -77,6 +78,39 @@ int FbPrepared::parameterCount() const
 
 void FbPrepared::execute(const QList<QString> &values)
 {
+    bind(values);
+    ISC_STATUS_ARRAY status;
+    isc_dsql_execute(status, m_database->defaultTransaction()->handle(), &m_handle->statement,
+                     static_cast<unsigned short>(m_database->sqlDialect()), m_handle->in);
+    FbApi::check(status);
+}
+
+QString FbPrepared::selectOne(const QList<QString> &values, unsigned int *transaction, int width)
+{
+    bind(values);
+    QByteArray buffer(width + 2, '\0');
+    short null = 0;
+    XSQLDA out{};
+    out.version = SQLDA_VERSION1;
+    out.sqln = 1;
+    out.sqld = 1;
+    out.sqlvar[0].sqltype = SQL_VARYING + 1;
+    out.sqlvar[0].sqllen = static_cast<short>(width);
+    out.sqlvar[0].sqldata = buffer.data();
+    out.sqlvar[0].sqlind = &null;
+    ISC_STATUS_ARRAY status;
+    isc_dsql_execute2(status, transaction, &m_handle->statement, static_cast<unsigned short>(m_database->sqlDialect()),
+                      m_handle->in, &out);
+    FbApi::check(status);
+    if (null)
+        return QString();
+    short length;
+    std::memcpy(&length, buffer.constData(), sizeof length);
+    return m_database->charset().decode(QByteArrayView(buffer.constData() + 2, length));
+}
+
+void FbPrepared::bind(const QList<QString> &values)
+{
     XSQLDA *in = m_handle->in;
     for (int i = 0; i < in->sqld; ++i) {
         const QString value = values.value(i);
@@ -86,10 +120,6 @@ void FbPrepared::execute(const QList<QString> &values)
         var.sqllen = static_cast<ISC_SHORT>(m_handle->buffers[i].size());
         var.sqldata = m_handle->buffers[i].data();
     }
-    ISC_STATUS_ARRAY status;
-    isc_dsql_execute(status, m_database->defaultTransaction()->handle(), &m_handle->statement,
-                     static_cast<unsigned short>(m_database->sqlDialect()), in);
-    FbApi::check(status);
 }
 
 void FbPrepared::executeWithBlob(const QByteArray &bytes)

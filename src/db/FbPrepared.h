@@ -23,11 +23,17 @@ public:
     int parameterCount() const;
     // A null QString binds NULL; the engine converts text to the parameter's type.
     void execute(const QList<QString> &values);
+    // For a select that yields one row (an aggregate such as MIN): its first column as text of at
+    // most width bytes, null when NULL. Runs in transaction, another one of the same attachment,
+    // so that it can read the library as it was before the connection's own uncommitted work.
+    QString selectOne(const QList<QString> &values, unsigned int *transaction, int width = 256);
     // For a statement whose one parameter is a BLOB: the bytes are written as a new blob in the
     // transaction and the statement run with it (a picture, which no text parameter can carry).
     void executeWithBlob(const QByteArray &bytes);
 
 private:
+    void bind(const QList<QString> &values);
+
     struct Handle;
     FbDatabase *m_database;
     std::unique_ptr<Handle> m_handle;

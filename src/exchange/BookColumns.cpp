@@ -10,6 +10,7 @@ constexpr BookColumns::Column kColumns[] = {
     {"TITLE", "ltitle", 65, true}, {"AUTHOR", "lauthor", 35, true},      {"IYEAR", "lyear", 4, true},
     {"SERIA", "lser", 35, false},  {"PUBLISHER", "lpub", 35, true},      {"PLACE", "lplace", 50, false},
     {"GENRE", "lgenre", 25, true}, {"DESCRIPTION", "ldesc", 255, false}, {"CLAS", "lclas", 45, false},
+    {"ISBN", "lisbn", 0, false}, // read as the add window reads it, not cut
 };
 
 // Header names of this program's own export, of spreadsheets and of other catalogues and online
@@ -42,6 +43,7 @@ constexpr Synonyms kSynonyms[] = {
     {BookColumns::Clas,
      {u"clas", u"class", u"classification", u"callnumber", u"deweydecimal", u"ddc", u"udc", u"lcc", u"класс", u"клас",
       u"классификация", u"класифікація", u"удк", u"ббк"}},
+    {BookColumns::Isbn, {u"isbn", u"isbn13", u"isbn10"}},
 };
 
 // Lower case, letters and digits only: "Year Published", "year_published" and "YEAR-PUBLISHED"

@@ -1,5 +1,6 @@
 #include "BookImport.h"
 
+#include "Isbn.h"
 #include "LangStr.h"
 
 namespace
@@ -42,9 +43,12 @@ std::optional<QStringList> BookImport::check(const Csv::Record &row, const QList
     QStringList values, missing, unencodable;
     bool badYear = false, blank = true;
     int cut = 0;
-    for (int field = 0; field < FieldCount; ++field) {
+    const auto valueOf = [&](int field) {
         const int source = mapping.value(field, -1);
-        QString value = source >= 0 ? Csv::fromSpreadsheetSafe(row.fields.value(source)).trimmed() : QString();
+        return source >= 0 ? Csv::fromSpreadsheetSafe(row.fields.value(source)).trimmed() : QString();
+    };
+    for (int field = 0; field < kBookFieldCount; ++field) {
+        QString value = valueOf(field);
         blank = blank && value.isEmpty();
         if (field == Year && !value.isEmpty()) {
             bool isNumber = false;
@@ -66,12 +70,19 @@ std::optional<QStringList> BookImport::check(const Csv::Record &row, const QList
             unencodable << QString::fromLatin1(column(field).labelKey);
         values << value;
     }
+    // The ISBN as the add window reads it: hyphens and blanks aside, an ISBN-10 kept as ISBN-13.
+    const QString typedIsbn = valueOf(BookColumns::Isbn);
+    const ::Isbn::Checked isbn = ::Isbn::check(typedIsbn);
+    blank = blank && typedIsbn.isEmpty();
+    values << isbn.isbn13;
     if (blank)
         ++tally.blankRows;
     else if (!missing.isEmpty())
         tally.reject({row.line, Problem::MissingFields, missing});
     else if (badYear)
         tally.reject({row.line, Problem::BadYear, {QStringLiteral("lyear")}});
+    else if (!isbn.ok() && isbn.problem != ::Isbn::Problem::Empty)
+        tally.reject({row.line, Problem::BadIsbn, {::Isbn::problemKey(isbn.problem)}});
     else if (!unencodable.isEmpty())
         tally.reject({row.line, Problem::Unencodable, unencodable});
     else {
@@ -97,7 +108,7 @@ BookImport::Plan BookImport::plan(const QList<Csv::Record> &rows, const QList<in
 QString BookImport::insertStatement()
 {
     QStringList columns, marks;
-    for (int field = 0; field < FieldCount; ++field) {
+    for (int field = 0; field < kBookFieldCount; ++field) {
         columns << QString::fromLatin1(column(field).name).toLower();
         marks << QStringLiteral("?");
     }
@@ -108,7 +119,7 @@ QString BookImport::insertStatement()
 QList<QString> BookImport::parameters(const QStringList &values)
 {
     QList<QString> out;
-    for (int field = 0; field < FieldCount; ++field) {
+    for (int field = 0; field < kBookFieldCount; ++field) {
         const QString value = values.value(field);
         out << (value.isEmpty() && !column(field).obligatory ? QString() : value);
     }
@@ -122,6 +133,8 @@ QString BookImport::problemText(const Rejected &rejected)
         return LangStr(QStringLiteral("cimpempty")) + QLatin1Char(' ') + labels(rejected.labelKeys);
     case Problem::BadYear:
         return LangStr(QStringLiteral("cimpyear"));
+    case Problem::BadIsbn:
+        return LangStr(QStringLiteral("lisbn")) + QLatin1String(": ") + LangStr(rejected.labelKeys.value(0));
     case Problem::Unencodable:
         return LangStr(QStringLiteral("cimpchars")) + QLatin1Char(' ') + labels(rejected.labelKeys);
     case Problem::WrongEncoding:

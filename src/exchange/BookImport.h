@@ -20,11 +20,11 @@ struct Options {
     QString noneWord;       // author, publisher, genre (the year takes "0000")
 };
 
-enum class Problem { MissingFields, BadYear, Unencodable, WrongEncoding, ControlCharacter };
+enum class Problem { MissingFields, BadYear, Unencodable, WrongEncoding, ControlCharacter, BadIsbn };
 struct Rejected {
     int line = 0;
     Problem problem = Problem::MissingFields;
-    QStringList labelKeys; // catalogue keys of the fields concerned
+    QStringList labelKeys; // catalogue keys of the fields concerned (of the ISBN's fault for BadIsbn)
 };
 
 // What the checks made of the rows so far. Only the first kListed rejected rows are kept with
@@ -41,7 +41,8 @@ struct Tally {
 // Whether the connection can carry a text (its character set holds every character).
 using TextCheck = std::function<bool(QStringView)>;
 
-// The values of an accepted row in the order of BookColumns::Field, checked and cut; nothing
+// The values of an accepted row in the order of BookColumns::Field, checked and cut, the ISBN as
+// ISBN-13 (empty when the row has none); nothing
 // when the row is blank or rejected (the tally says which). mapping: for each book field the
 // index of the file's column, or -1.
 std::optional<QStringList> check(const Csv::Record &row, const QList<int> &mapping, const Options &options,
@@ -55,10 +56,10 @@ struct Plan : Tally {
 Plan plan(const QList<Csv::Record> &rows, const QList<int> &mapping, const Options &options,
           const TextCheck &encodable);
 
-// The insert of one book with a "?" for each column of BookColumns::Field.
+// The insert of one book with a "?" for each column of BOOK among BookColumns::Field.
 QString insertStatement();
-// The parameters of insertStatement for checked values: an empty optional value is NULL, as when
-// the add-book window leaves it out.
+// The parameters of insertStatement for checked values (the ISBN left out): an empty optional
+// value is NULL, as when the add-book window leaves it out.
 QList<QString> parameters(const QStringList &values);
 
 // The lines of the report: what was stored, cut and turned away, each rejected row with its line.

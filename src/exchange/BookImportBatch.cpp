@@ -5,8 +5,13 @@
 #include "FbPrepared.h"
 #include "FbTransaction.h"
 #include "FileError.h"
+#include "IsbnStore.h"
+#include "LangStr.h"
+#include "LibraryMatch.h"
 
 #include <QFile>
+
+#include <memory>
 
 namespace
 {
@@ -103,6 +108,8 @@ BookImportBatch::Outcome BookImportBatch::run(FbDatabase *database, const Reques
     FbTransaction *transaction = database->defaultTransaction();
     FbBatch batch(transaction);
     FbPrepared insert(database, BookImport::insertStatement());
+    std::unique_ptr<FbPrepared> storeIsbn;
+    LibraryMatch library(*database);
 
     Csv::Reader reader(file, delimiter);
     Csv::RawRecord raw;
@@ -130,8 +137,25 @@ BookImportBatch::Outcome BookImportBatch::run(FbDatabase *database, const Reques
         const auto values = BookImport::check(record, request.mapping, request.options, encodable, outcome.tally);
         if (!values)
             continue;
+        if (const std::optional<LibraryMatch::Book> like = library.find(*values)) {
+            if (outcome.duplicates.size() < BookImport::Tally::kListed)
+                outcome.duplicates << Duplicate{raw.line, values->at(BookColumns::Title), like->id, like->title};
+            ++outcome.duplicateCount;
+            if (request.duplicates != Duplicates::Add)
+                continue;
+        }
+        // Once the user is to be asked nothing will be kept: the rest is only checked.
+        if (outcome.duplicateCount > 0 && request.duplicates == Duplicates::Ask)
+            continue;
         try {
             insert.execute(BookImport::parameters(*values));
+            const QString isbn = values->at(BookColumns::Isbn);
+            if (!isbn.isEmpty()) {
+                // Stored as the add window stores a typed one; prepared on the first row that has one.
+                if (!storeIsbn)
+                    storeIsbn = std::make_unique<FbPrepared>(database, QLatin1String(IsbnStore::kStoreNewestSql));
+                storeIsbn->execute({isbn, QStringLiteral("")});
+            }
         } catch (const FbError &e) {
             outcome.failedLine = raw.line;
             outcome.error = e.message();
@@ -140,9 +164,30 @@ BookImportBatch::Outcome BookImportBatch::run(FbDatabase *database, const Reques
         ++stored;
     }
     outcome.unclosedQuoteLine = reader.unclosedQuoteLine();
+    if (outcome.duplicateCount > 0 && request.duplicates == Duplicates::Ask) {
+        outcome.askDuplicates = true;
+        return outcome; // the batch is undone
+    }
     batch.commit();
     outcome.stored = stored;
     if (progress)
         progress(total, total);
     return outcome;
+}
+
+QStringList BookImportBatch::duplicateReport(const Outcome &outcome, Duplicates policy)
+{
+    if (outcome.duplicateCount == 0)
+        return {};
+    const char *const heading = policy == Duplicates::Skip  ? "cimpdupleft"
+                                : policy == Duplicates::Add ? "cimpdupadded"
+                                                            : "cimpdupfound";
+    QStringList lines{LangStr(QLatin1String(heading)) + QLatin1Char(' ') + QString::number(outcome.duplicateCount)};
+    for (const Duplicate &d : outcome.duplicates)
+        lines << LangStr(QStringLiteral("cimpline")) + QLatin1Char(' ') + QString::number(d.line) +
+                     QLatin1String(": ") + LangStr(QStringLiteral("cimpduplike")).arg(d.title, d.bookId, d.bookTitle);
+    if (outcome.duplicateCount > outcome.duplicates.size())
+        lines << LangStr(QStringLiteral("cimpmore")) + QLatin1Char(' ') +
+                     QString::number(outcome.duplicateCount - outcome.duplicates.size());
+    return lines;
 }

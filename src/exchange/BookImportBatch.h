@@ -24,10 +24,26 @@ struct Head {
 // Throws FileError.
 Head readHead(const QString &path, int records);
 
+// What becomes of rows that look like books the library holds already.
+enum class Duplicates {
+    Ask,  // nothing is stored when there are any: the outcome lists them for the user to decide
+    Skip, // they are left out
+    Add,  // they are stored all the same
+};
+
 struct Request {
     QString path;
     QList<int> mapping;
     BookImport::Options options;
+    Duplicates duplicates = Duplicates::Ask;
+};
+
+// A row that looks like a book of the library.
+struct Duplicate {
+    int line = 0;
+    QString title;  // of the row
+    QString bookId; // of the library's book
+    QString bookTitle;
 };
 
 struct Outcome {
@@ -39,7 +55,14 @@ struct Outcome {
     Csv::Encoding encoding = Csv::Encoding::Utf8; // decided from the whole file
     int unclosedQuoteLine = 0;
     BookImport::Tally tally;
+    // The first BookImport::Tally::kListed of them, and how many there are.
+    QList<Duplicate> duplicates;
+    int duplicateCount = 0;
+    bool askDuplicates = false; // Duplicates::Ask met some: nothing stored, the user decides
 };
+
+// The report's lines on the duplicates: how many, what was done with them, each one by its line.
+QStringList duplicateReport(const Outcome &outcome, Duplicates policy);
 
 // Bytes dealt with so far out of all (the file is read twice: for its encoding, then its rows).
 using Progress = std::function<void(qint64 done, qint64 total)>;

@@ -4,6 +4,7 @@
 #include "FbQuery.h"
 #include "FileError.h"
 #include "LangStr.h"
+#include "SafeFile.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -43,21 +44,29 @@ QString CsvExport::valueText(const QVariant &value)
     return FbQuery::displayText(value);
 }
 
-int CsvExport::writeQuery(FbQuery &query, const QString &path, const Progress &progress)
+int CsvExport::writeQuery(FbQuery &query, const QString &path, const Progress &progress, const ExtraColumn &extra)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(SafeFile::kOwnerOnly))
         throw FileError(QStringLiteral("%1: %2").arg(path, file.errorString()));
     query.open();
-    write(file, path, Csv::byteOrderMark() + Csv::record(query.fieldNames()).toUtf8());
+    QStringList header = query.fieldNames();
+    if (extra.values)
+        header << extra.header;
+    write(file, path, Csv::byteOrderMark() + Csv::record(header).toUtf8());
     int written = 0;
     for (;;) {
         while (written < query.fetchedCount()) {
-            QStringList values;
-            for (int c = 0; c < query.fieldCount(); ++c)
-                values << Csv::spreadsheetSafe(valueText(query.value(written, c)));
-            write(file, path, Csv::record(values).toUtf8());
-            ++written;
+            const int count = qMin(kChunk, query.fetchedCount() - written);
+            const QStringList extraValues = extra.values ? extra.values(query, written, count) : QStringList();
+            for (int row = 0; row < count; ++row, ++written) {
+                QStringList values;
+                for (int c = 0; c < query.fieldCount(); ++c)
+                    values << Csv::spreadsheetSafe(valueText(query.value(written, c)));
+                if (extra.values)
+                    values << Csv::spreadsheetSafe(extraValues.value(row));
+                write(file, path, Csv::record(values).toUtf8());
+            }
         }
         if (progress && !progress(written)) {
             file.cancelWriting();

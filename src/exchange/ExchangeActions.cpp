@@ -2,6 +2,8 @@
 
 #include "AppState.h"
 #include "BackupFile.h"
+#include "BookColumns.h"
+#include "BookIsbnTable.h"
 #include "CsvExport.h"
 #include "DbWorker.h"
 #include "EventConsole.h"
@@ -12,6 +14,7 @@
 #include "FbTransaction.h"
 #include "FileError.h"
 #include "ImportBooksWindow.h"
+#include "IsbnStore.h"
 #include "LangStr.h"
 #include "LoanRecords.h"
 #include "NewFilePath.h"
@@ -77,7 +80,25 @@ private:
     QString m_text;
 };
 
-void exportStatement(QWidget *parent, const QString &statement, const QString &suggested)
+// The ISBN of each book, after the columns of BOOK; empty where a list has no book ids.
+CsvExport::ExtraColumn isbnColumn(FbDatabase *database)
+{
+    // Asked once the list is open, and so connected.
+    std::optional<bool> held;
+    return {QLatin1String(BookColumns::column(BookColumns::Isbn).name),
+            [database, held](const FbQuery &query, int first, int count) mutable {
+                if (!held)
+                    held = database->catalog().hasRelation(QLatin1String(BookIsbnTable::kTable));
+                const int idColumn = query.fieldIndex(QStringLiteral("ID"));
+                QList<int> ids;
+                for (int row = first; *held && idColumn >= 0 && row < first + count; ++row)
+                    ids << query.value(row, idColumn).toInt();
+                return IsbnStore::isbnsOf(database, ids);
+            }};
+}
+
+void exportStatement(QWidget *parent, const QString &statement, const QString &suggested,
+                     const CsvExport::ExtraColumn &extra = {})
 {
     QString path =
         UserPrompts::saveFileName(parent, QLatin1String(kCsvFilter), LangStr(QStringLiteral("lexpcap")), suggested);
@@ -87,8 +108,8 @@ void exportStatement(QWidget *parent, const QString &statement, const QString &s
     FbQuery query(mainApi()->IBDatabase1());
     query.setSqlText(statement);
     BusyProgress progress(parent, LangStr(QStringLiteral("cexpwork")));
-    const int rows =
-        CsvExport::writeQuery(query, path, [&progress](int done) { return progress.step(QString::number(done)); });
+    const int rows = CsvExport::writeQuery(
+        query, path, [&progress](int done) { return progress.step(QString::number(done)); }, extra);
     if (rows < 0)
         LogEvent(LangStr(QStringLiteral("cexpcancel")));
     else
@@ -161,12 +182,13 @@ void ExchangeActions::exportBookList(QWidget *parent)
     // The list's own statement carries its search and ordering; a list that is not open (its last
     // statement failed, or it was never loaded) is exported as it would be reloaded.
     const FbQuery *list = mainApi()->IBQuery1();
-    exportStatement(parent, list->active() ? list->text() : mainApi()->CurrentBookSql(), QStringLiteral("books.csv"));
+    exportStatement(parent, list->active() ? list->text() : mainApi()->CurrentBookSql(), QStringLiteral("books.csv"),
+                    isbnColumn(mainApi()->IBDatabase1()));
 }
 
 void ExchangeActions::exportAllBooks(QWidget *parent)
 {
-    exportStatement(parent, QLatin1String(kAllBooksSql), QStringLiteral("books.csv"));
+    exportStatement(parent, QLatin1String(kAllBooksSql), QStringLiteral("books.csv"), isbnColumn(mainApi()->IBDatabase1()));
 }
 
 void ExchangeActions::exportLoans(QWidget *parent)

@@ -50,7 +50,8 @@ ImportBooksWindow::ImportBooksWindow(QWidget *parent)
     m_progress->setRange(0, kProgressScale);
     m_progress->setMinimumDuration(0);
     m_progress->setAutoReset(false);
-    m_progress->setAutoClose(false);
+    // Whatever ends the work (done, refused, stopped, nothing to store) takes the window away.
+    m_progress->setAutoClose(true);
     m_progress->reset();
     connect(m_progress, &QProgressDialog::canceled, m_worker, &DbWorker::stop);
     connect(m_worker, &DbWorker::progress, this, [this](qint64 done, qint64 total) {
@@ -97,7 +98,7 @@ void ImportBooksWindow::applyLanguage()
 QList<QComboBox *> ImportBooksWindow::mappingBoxes() const
 {
     return {ui->MapTitle, ui->MapAuthor, ui->MapYear,        ui->MapSeria, ui->MapPublisher,
-            ui->MapPlace, ui->MapGenre,  ui->MapDescription, ui->MapClas};
+            ui->MapPlace, ui->MapGenre,  ui->MapDescription, ui->MapClas,  ui->MapIsbn};
 }
 
 void ImportBooksWindow::loadFile(const QString &path)
@@ -162,16 +163,18 @@ QList<int> ImportBooksWindow::mapping() const
 
 void ImportBooksWindow::ImportBtnClick()
 {
-    runGuarded([this] { importRows(); });
+    runGuarded([this] { importRows(BookImportBatch::Duplicates::Ask); });
 }
 
-void ImportBooksWindow::importRows()
+void ImportBooksWindow::importRows(BookImportBatch::Duplicates duplicates)
 {
     if (m_worker->running())
         return;
+    m_duplicates = duplicates;
     BookImportBatch::Request request;
     request.path = m_path;
     request.mapping = mapping();
+    request.duplicates = duplicates;
     request.options.fillEmpty = ui->FillEmptyCk->isChecked();
     request.options.unknownWord = LangStr(QStringLiteral("funknown"));
     request.options.noneWord = LangStr(QStringLiteral("fnone"));
@@ -208,6 +211,10 @@ void ImportBooksWindow::showOutcome(const BookImportBatch::Outcome &outcome)
         showReport({LangStr(QStringLiteral("cimpnotcsv"))});
         return;
     }
+    if (outcome.askDuplicates) {
+        askAboutDuplicates(outcome);
+        return;
+    }
     if (outcome.failedLine > 0)
         lines << LangStr(QStringLiteral("cimpfailed"))
               << LangStr(QStringLiteral("cimpline")) + QLatin1Char(' ') + QString::number(outcome.failedLine) +
@@ -217,7 +224,7 @@ void ImportBooksWindow::showOutcome(const BookImportBatch::Outcome &outcome)
     if (outcome.unclosedQuoteLine > 0)
         lines << LangStr(QStringLiteral("cimpline")) + QLatin1Char(' ') + QString::number(outcome.unclosedQuoteLine) +
                      QLatin1String(": ") + LangStr(QStringLiteral("cimpquote"));
-    lines << BookImport::report(outcome.tally, outcome.stored);
+    lines << BookImport::report(outcome.tally, outcome.stored) << BookImportBatch::duplicateReport(outcome, m_duplicates);
     // One line for the whole import: a line per book would bury the console.
     LogEvent(LangStr(QStringLiteral("cimplog")) + QLatin1Char(' ') + m_path + QLatin1String(": ") +
              QString::number(outcome.stored));
@@ -225,6 +232,25 @@ void ImportBooksWindow::showOutcome(const BookImportBatch::Outcome &outcome)
     // A second click would store every book twice.
     if (outcome.stored > 0)
         mainApi()->RefreshBooks();
+}
+
+// Nothing has been stored yet: the user leaves the rows out or adds them, and the import runs
+// again with that answer; Cancel stores nothing.
+void ImportBooksWindow::askAboutDuplicates(const BookImportBatch::Outcome &outcome)
+{
+    using BookImportBatch::Duplicates;
+    const QStringList listed = BookImportBatch::duplicateReport(outcome, Duplicates::Ask);
+    showReport(listed);
+    const auto answer = UserPrompts::message(
+        UserPrompts::Kind::Question,
+        LangStr(QStringLiteral("cimpdupask")).arg(outcome.duplicateCount) + QLatin1Char('\r') +
+            listed.mid(1, kPreviewRows).join(QLatin1Char('\r')),
+        QString(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes || answer == QMessageBox::No) {
+        importRows(answer == QMessageBox::Yes ? Duplicates::Skip : Duplicates::Add);
+        return;
+    }
+    showReport(QStringList{LangStr(QStringLiteral("cimpcancel"))} + listed);
 }
 
 void ImportBooksWindow::showReport(const QStringList &lines)

@@ -50,8 +50,9 @@ private:
     void applyLanguage();
     void fillPreview();
     void fillMapping();
-    void importRows();
+    void importRows(BookImportBatch::Duplicates duplicates);
     void showOutcome(const BookImportBatch::Outcome &outcome);
+    void askAboutDuplicates(const BookImportBatch::Outcome &outcome);
     void importFailed(const QString &message, bool stopped);
     void showReport(const QStringList &lines);
     QList<QComboBox *> mappingBoxes() const;
@@ -60,6 +61,7 @@ private:
     QString m_path;
     BookImportBatch::Head m_head;
     QStringList m_report;
+    BookImportBatch::Duplicates m_duplicates = BookImportBatch::Duplicates::Ask; // of the import under way
     DbWorker *m_worker = nullptr;
     QProgressDialog *m_progress = nullptr;
 };

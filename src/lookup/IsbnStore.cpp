@@ -8,6 +8,8 @@
 #include "FbQuery.h"
 #include "FbTransaction.h"
 
+#include <QHash>
+
 QString IsbnStore::literal(const QString &text)
 {
     QString doubled = text;
@@ -31,10 +33,15 @@ QString IsbnStore::isbnOfSql(const QString &bookId)
     return QStringLiteral("SELECT isbn FROM book_isbn WHERE book_id = %1").arg(bookId.toInt());
 }
 
+const char *const IsbnStore::kStoreNewestSql =
+    "INSERT INTO book_isbn (book_id, isbn, source) SELECT MAX(id), ?, ? FROM book";
+
 QString IsbnStore::storeNewestSql(const QString &isbn13, const QString &source)
 {
-    return QStringLiteral("INSERT INTO book_isbn (book_id, isbn, source) SELECT MAX(id), %1, %2 FROM book")
-        .arg(literal(isbn13), literal(source.left(BookIsbnTable::kSourceLength)));
+    QString sql = QLatin1String(kStoreNewestSql);
+    sql.replace(sql.indexOf(QLatin1Char('?')), 1, literal(isbn13));
+    sql.replace(sql.indexOf(QLatin1Char('?')), 1, literal(source.left(BookIsbnTable::kSourceLength)));
+    return sql;
 }
 
 QString IsbnStore::setIsbnSql(const QString &bookId, const QString &isbn13)
@@ -80,6 +87,31 @@ QString IsbnStore::isbnOf(FbDatabase *db, const QString &bookId)
     query.setSqlText(isbnOfSql(bookId));
     query.open();
     return query.isEmpty() ? QString() : query.value(0, 0).toString();
+}
+
+QString IsbnStore::isbnsOfSql(const QList<int> &bookIds)
+{
+    QStringList ids;
+    for (const int id : bookIds)
+        ids << QString::number(id);
+    return QStringLiteral("SELECT book_id, isbn FROM book_isbn WHERE book_id IN (%1)").arg(ids.join(QLatin1String(", ")));
+}
+
+QStringList IsbnStore::isbnsOf(FbDatabase *db, const QList<int> &bookIds)
+{
+    if (bookIds.isEmpty())
+        return {};
+    FbQuery query(db);
+    query.setSqlText(isbnsOfSql(bookIds));
+    query.open();
+    query.fetchAll();
+    QHash<int, QString> byId;
+    for (int row = 0; row < query.fetchedCount(); ++row)
+        byId.insert(query.value(row, 0).toInt(), query.value(row, 1).toString());
+    QStringList isbns;
+    for (const int id : bookIds)
+        isbns << byId.value(id);
+    return isbns;
 }
 
 QString IsbnStore::storedOfSql(const QString &bookId)

@@ -23,7 +23,7 @@ Csv::Record row(int line, const QStringList &fields)
     return {line, fields};
 }
 
-const QList<int> kInOrder = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+const QList<int> kInOrder = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 
 bool win1251(QStringView text)
 {
@@ -57,6 +57,8 @@ private slots:
     void firstMatchingColumnWins();
     void plan_data();
     void plan();
+    void isbnReadAsTheAddWindowReadsIt_data();
+    void isbnReadAsTheAddWindowReadsIt();
     void planSkipsBlankRowsAndCountsCuts();
     void emptyObligatoryFieldsFilledWhenAsked();
     void reportNamesEveryRejectedLine();
@@ -322,7 +324,10 @@ void TestCsvFormat::headers_data()
     QTest::newRow("ua year") << "Рік видання" << int(Year);
     QTest::newRow("ua genre") << "Жанр" << int(Genre);
     QTest::newRow("ua place") << "Місце видання" << int(Place);
-    QTest::newRow("ISBN is no field") << "ISBN" << -1;
+    QTest::newRow("ISBN") << "ISBN" << int(Isbn);
+    QTest::newRow("ISBN13") << "ISBN13" << int(Isbn);
+    QTest::newRow("isbn") << "isbn" << int(Isbn);
+    QTest::newRow("ISBN-10") << "ISBN-10" << int(Isbn);
     QTest::newRow("Id is never imported") << "ID" << -1;
     QTest::newRow("My Rating") << "My Rating" << -1;
 }
@@ -338,7 +343,7 @@ void TestCsvFormat::firstMatchingColumnWins()
 {
     const QList<int> mapping = BookColumns::autoMapping(
         {"Book Id", "Title", "Author", "Additional Authors", "Authors", "Publisher", "Year Published", "Genre"});
-    QCOMPARE(mapping, QList<int>({1, 2, 6, -1, 5, -1, 7, -1, -1}));
+    QCOMPARE(mapping, QList<int>({1, 2, 6, -1, 5, -1, 7, -1, -1, -1}));
 }
 
 void TestCsvFormat::plan_data()
@@ -394,6 +399,41 @@ void TestCsvFormat::plan()
     }
 }
 
+void TestCsvFormat::isbnReadAsTheAddWindowReadsIt_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");  // the ISBN-13 kept with the book
+    QTest::addColumn<QString>("rejected"); // the report's line when the row is turned away
+    QTest::newRow("ISBN-13") << "9780140449136" << "9780140449136" << QString();
+    QTest::newRow("ISBN-10 with hyphens") << "0-14-044913-2" << "9780140449136" << QString();
+    QTest::newRow("blanks, a small x") << " 0 8044 2957x " << "9780804429573" << QString();
+    QTest::newRow("none") << "" << "" << QString();
+    QTest::newRow("wrong check digit")
+        << "9780140449137" << "" << "Line 7: ISBN: Wrong check digit: the ISBN is mistyped.";
+    QTest::newRow("not an ISBN") << "n/a" << "" << "Line 7: ISBN: This is not an ISBN.";
+    QTest::newRow("too short") << "12345" << "" << "Line 7: ISBN: An ISBN has 10 or 13 digits.";
+}
+
+// The ISBN column is checked as the add window checks a typed ISBN; a wrong one turns the row
+// away with its line rather than store the book without it.
+void TestCsvFormat::isbnReadAsTheAddWindowReadsIt()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, rejected);
+    settingsList().setValue(QStringLiteral("Language"), QStringLiteral("en"));
+    const BookImport::Plan plan =
+        BookImport::plan({row(7, {"T", "A", "2001", "", "P", "", "G", "", "", typed})}, kInOrder, {}, win1251);
+    if (rejected.isEmpty()) {
+        QCOMPARE(plan.rows.size(), 1);
+        QCOMPARE(plan.rows.at(0).at(BookColumns::Isbn), stored);
+        QCOMPARE(BookImport::parameters(plan.rows.at(0)).size(), BookColumns::kBookFieldCount);
+    } else {
+        QVERIFY(plan.rows.isEmpty());
+        QCOMPARE(BookImport::report(plan, 0).last(), rejected);
+    }
+}
+
 void TestCsvFormat::planSkipsBlankRowsAndCountsCuts()
 {
     // Columns of the file: ISBN, Title, Author, Year, Publisher, Genre; the ISBN is not imported.
@@ -419,7 +459,8 @@ void TestCsvFormat::emptyObligatoryFieldsFilledWhenAsked()
     options.unknownWord = QStringLiteral("Unknown");
     options.noneWord = QStringLiteral("None");
     const BookImport::Plan plan = BookImport::plan({row(2, {"", "", "", "S"})}, kInOrder, options, win1251);
-    QCOMPARE(plan.rows, QList<QStringList>{QStringList({"Unknown", "None", "0000", "S", "None", "", "None", "", ""})});
+    QCOMPARE(plan.rows,
+             QList<QStringList>{QStringList({"Unknown", "None", "0000", "S", "None", "", "None", "", "", ""})});
 }
 
 void TestCsvFormat::reportNamesEveryRejectedLine()

@@ -113,6 +113,11 @@ class TestExchange : public QObject
 private slots:
     void menuItemsAtTheEndInEveryLanguage();
     void exportThenImportGivesBackTheSameBooks();
+    void isbnsSurviveExportAndImport();
+    void progressWindowGoesWhenTheImportEnds_data();
+    void progressWindowGoesWhenTheImportEnds();
+    void rowsLikeBooksAlreadyThereAreAskedAbout_data();
+    void rowsLikeBooksAlreadyThereAreAskedAbout();
     void exportFollowsTheListAsItStands();
     void cancelledExportWritesNothing();
     void importReportsRejectedRowsAndStoresTheRest();
@@ -174,23 +179,158 @@ void TestExchange::exportThenImportGivesBackTheSameBooks()
 
     const QByteArray bytes = fileBytes(file);
     QVERIFY(bytes.startsWith(Csv::byteOrderMark()));
-    QVERIFY(bytes.contains("ID,TITLE,AUTHOR,IYEAR,SERIA,PUBLISHER,PLACE,GENRE,DESCRIPTION,CLAS\r\n"));
+    QVERIFY(bytes.contains("ID,TITLE,AUTHOR,IYEAR,SERIA,PUBLISHER,PLACE,GENRE,DESCRIPTION,CLAS,ISBN\r\n"));
     QVERIFY(AppFixture::consoleMessages().contains(QStringLiteral("List exported to the file %1: 4").arg(file)));
     // A spreadsheet shows these cells as text instead of running them.
-    QVERIFY(bytes.contains(",\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",'-Anon,1999,,'@P,,'+G,''=already quoted,"));
+    QVERIFY(bytes.contains(",\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\",'-Anon,1999,,'@P,,'+G,''=already quoted,,\r\n"));
 
     execute(QStringLiteral("DELETE FROM book"));
     QVERIFY(books().isEmpty());
     ImportBooksWindow *window = openImport(file);
     QVERIFY(window->isVisible());
     QCOMPARE(window->findChild<QLabel *>(QStringLiteral("EncodingNameLb"))->text(), QStringLiteral("UTF-8 (BOM)"));
-    QCOMPARE(window->mapping(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9})); // every column but ID
+    QCOMPARE(window->mapping(), QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})); // every column but ID
     clickImport(window);
     QCOMPARE(books(), before);
     QVERIFY(memo(window).startsWith(QStringLiteral("Books imported: 4\n")));
     QVERIFY(!window->findChild<QPushButton *>(QStringLiteral("ImportBtn"))->isEnabled());
     QVERIFY(AppFixture::consoleMessages().contains(QStringLiteral("Books imported from the file %1: 4").arg(file)));
     QCOMPARE(MainF->IBQuery1()->fetchedCount(), 4); // the list was reloaded
+}
+
+// Books with ISBNs and covers out to a file and into a new library: every ISBN comes back with
+// its book, as the add window stores it; the list's own export carries them too.
+void TestExchange::isbnsSurviveExportAndImport()
+{
+    AppFixture app;
+    app.start();
+    for (const QStringList &book : kTricky)
+        addBook(book);
+    execute(QStringLiteral("INSERT INTO book_isbn (book_id, isbn, source, cover) SELECT id, '9780140449136', "
+                           "'Open Library', 'picture bytes' FROM book WHERE title = 'Dune'"));
+    execute(QStringLiteral("INSERT INTO book_isbn (book_id, isbn, source) SELECT id, '9785170906307', 'SRU' "
+                           "FROM book WHERE title = 'Война и мир'"));
+    const QString withIsbn = QStringLiteral("SELECT b.title, i.isbn, i.source FROM book b LEFT JOIN book_isbn i "
+                                            "ON i.book_id = b.id ORDER BY b.title");
+    const QString file = app.path(QStringLiteral("all.csv"));
+    UserPrompts::setNextFileName(file);
+    menuItem("ExportAllBooks1")->trigger();
+    QVERIFY(fileBytes(file).contains(",ISBN\r\n"));
+    const QString list = app.path(QStringLiteral("list.csv"));
+    UserPrompts::setNextFileName(list);
+    menuItem("ExportBooks1")->trigger();
+    QCOMPARE(csvRecords(list).filter(QStringLiteral("|9780140449136")).size(), 1);
+
+    // A new library; ISBNs the way other catalogues write them.
+    execute(QStringLiteral("DELETE FROM book"));
+    QVERIFY(TestLibrary::rows(*MainF->IBDatabase1(), withIsbn).isEmpty());
+    ImportBooksWindow *window = openImport(file);
+    QCOMPARE(window->findChild<QComboBox *>(QStringLiteral("MapIsbn"))->currentText(), QStringLiteral("11: ISBN"));
+    clickImport(window);
+    QCOMPARE(TestLibrary::rows(*MainF->IBDatabase1(), withIsbn),
+             QStringList({"Dune|9780140449136|", "O'Brien, a life||", "Война и мир|9785170906307|"}));
+    window->close();
+
+    const QString other = app.path(QStringLiteral("goodreads.csv"));
+    writeFile(other, "Title,Author,ISBN13,Publisher,Year Published,Genre\n"
+                     "Crime and Punishment,Dostoevsky,0-8044-2957-x,Penguin,2003,Novel\n"
+                     "Mistyped,A,978-0-14-044913-7,P,2001,G\n");
+    window = openImport(other);
+    clickImport(window);
+    QVERIFY(window->reportLines().contains(QStringLiteral("Line 3: ISBN: Wrong check digit: the ISBN is mistyped.")));
+    QCOMPARE(TestLibrary::rows(*MainF->IBDatabase1(), withIsbn).first(),
+             QStringLiteral("Crime and Punishment|9780804429573|"));
+}
+
+void TestExchange::progressWindowGoesWhenTheImportEnds_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reported");
+    QTest::newRow("stored") << QByteArray("Title,Author,Year,Publisher,Genre\nOne,A,2001,P,G\n")
+                            << "Books imported: 1";
+    QTest::newRow("refused by the library") << QByteArray("Title,Author,Year,Publisher,Genre\nDune,A,2001,P,G\n")
+                                            << "The library refused a row; nothing has been imported";
+    QTest::newRow("nothing to store") << QByteArray("Title,Author,Year,Publisher,Genre\n,,,,\n,,,,\n")
+                                      << "Books imported: 0";
+}
+
+// Whatever the import ends in, its progress window goes with it: the report is all that stays.
+void TestExchange::progressWindowGoesWhenTheImportEnds()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reported);
+    AppFixture app;
+    app.start();
+    addBook(kTricky[2]);
+    execute(QStringLiteral("CREATE UNIQUE INDEX book_title_once ON book (title)"));
+    const QString file = app.path(QStringLiteral("import.csv"));
+    writeFile(file, content);
+    ImportBooksWindow *window = openImport(file);
+    auto *progress = window->findChild<QProgressDialog *>(QStringLiteral("ImportProgress"));
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("ImportBtn")), Qt::LeftButton);
+    QVERIFY(progress->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->worker()->running() && !window->reportLines().isEmpty(), 30000);
+    QCOMPARE(window->reportLines().first(), reported);
+    QVERIFY(!progress->isVisible());
+}
+
+void TestExchange::rowsLikeBooksAlreadyThereAreAskedAbout_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("titles"); // of the library afterwards, oldest first
+    QTest::addColumn<QString>("heading");    // of the report's lines on the rows like books there
+    const QStringList before{"Dune", "Кобзар"};
+    QTest::newRow("left out") << int(QMessageBox::Yes) << before + QStringList{"New", "New"}
+                              << "Rows like books already in the library, left out: 3";
+    QTest::newRow("added all the same")
+        << int(QMessageBox::No) << before + QStringList{"DUNE", "Other", "КОБЗАР", "New", "New"}
+        << "Rows like books already in the library, added all the same: 3";
+    QTest::newRow("cancelled") << int(QMessageBox::Cancel) << before << "Rows like books already in the library: 3";
+}
+
+// Before anything is stored the user hears how many rows look like books the library holds (the
+// same ISBN, or the same title, author and year whatever their letter case), and decides; the
+// report names them. Rows that repeat each other in the file are no such rows.
+void TestExchange::rowsLikeBooksAlreadyThereAreAskedAbout()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, titles);
+    QFETCH(QString, heading);
+    AppFixture app;
+    app.start();
+    addBook({"Dune", "Herbert", "1965", "Chilton", "SF", ""});
+    addBook({"Кобзар", "Шевченко", "1840", "Київ", "Поезія", ""});
+    execute(QStringLiteral("INSERT INTO book_isbn (book_id, isbn, source) SELECT id, '9780140449136', '' FROM book "
+                           "WHERE title = 'Dune'"));
+    const QString dune =
+        TestLibrary::rows(*MainF->IBDatabase1(), QStringLiteral("SELECT id FROM book WHERE title = 'Dune'")).value(0);
+    const QString kobzar =
+        TestLibrary::rows(*MainF->IBDatabase1(), QStringLiteral("SELECT id FROM book WHERE author = 'Шевченко'")).value(0);
+    const QString file = app.path(QStringLiteral("again.csv"));
+    writeFile(file, QStringLiteral("Title,Author,Year,Publisher,Genre,ISBN\n"
+                                   "DUNE,herbert,1965,Ace,SF,\n"
+                                   "Other,X,2000,P,G,0-14-044913-2\n"
+                                   "КОБЗАР,ШЕВЧЕНКО,1840,Київ,Поезія,\n"
+                                   "New,A,2001,P,G,\n"
+                                   "New,A,2001,P,G,\n")
+                        .toUtf8());
+    ImportBooksWindow *window = openImport(file);
+    UserPrompts::clearShownMessages();
+    UserPrompts::setNextAnswer(QMessageBox::StandardButton(answer));
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("ImportBtn")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!UserPrompts::shownMessages().isEmpty(), 30000);
+    QVERIFY2(UserPrompts::shownMessages().first().startsWith(
+                 QStringLiteral("Rows that look like books the library holds already (the same ISBN, or the same "
+                                "title, author and year): 3.")),
+             qPrintable(UserPrompts::shownMessages().first()));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->worker()->running() && window->reportLines().contains(heading), 30000);
+    const QStringList named{QStringLiteral("Line 2: \"DUNE\" looks like book № %1 \"Dune\"").arg(dune),
+                            QStringLiteral("Line 3: \"Other\" looks like book № %1 \"Dune\"").arg(dune),
+                            QStringLiteral("Line 4: \"КОБЗАР\" looks like book № %1 \"Кобзар\"").arg(kobzar)};
+    const QStringList report = window->reportLines();
+    QCOMPARE(report.mid(report.indexOf(heading) + 1, 3), named);
+    QCOMPARE(TestLibrary::rows(*MainF->IBDatabase1(), QStringLiteral("SELECT title FROM book ORDER BY id")), titles);
+    QCOMPARE(UserPrompts::shownMessages().size(), 1);
 }
 
 void TestExchange::exportFollowsTheListAsItStands()
@@ -239,7 +379,7 @@ void TestExchange::importReportsRejectedRowsAndStoresTheRest()
     app.start();
     // A spreadsheet saved in Windows-1251 with semicolons, as a Russian Excel writes it.
     const QString file = app.path(QStringLiteral("ru.csv"));
-    writeFile(file, Win1251::encode(QStringLiteral("Название;Автор;Год издания;Издательство;Жанр;ISBN\r\n"
+    writeFile(file, Win1251::encode(QStringLiteral("Название;Автор;Год издания;Издательство;Жанр;Номер\r\n"
                                                    "Мастер и Маргарита;Булгаков;1967;Москва;Роман;1\r\n"
                                                    "Без автора;;1990;П;Ж;2\r\n"
                                                    "Плохой год;А;около 1900;П;Ж;3\r\n"
@@ -372,6 +512,7 @@ void TestExchange::stopEndsTheImportWaitingInTheEngine()
         QTRY_VERIFY_WITH_TIMEOUT(!window->worker()->running(), 4000);
     }
     QCOMPARE(window->reportLines(), QStringList{QStringLiteral("Import cancelled; nothing has been imported")});
+    QVERIFY(!window->findChild<QProgressDialog *>(QStringLiteral("ImportProgress"))->isVisible());
     QVERIFY(window->findChild<QPushButton *>(QStringLiteral("ImportBtn"))->isEnabled());
     MainF->ConnectDatabase();
     QVERIFY(books().isEmpty());
