@@ -46,7 +46,7 @@ WorkerProgress::Outcome runConversion(QWidget *parent, const QString &newFile, F
                 return !control.stopRequested();
             });
         for (const LibraryConversion::Count &c : counts)
-            lines << LangStr(QStringLiteral("cconvtable")).arg(c.table).arg(c.copied);
+            lines << LangCount(QStringLiteral("cconvtable"), c.copied).arg(c.table);
         return lines;
     });
 }

@@ -274,7 +274,7 @@ void BatchEntryWindow::storeClick()
         UserPrompts::message(UserPrompts::Kind::Warning, LangStr(QStringLiteral("cbatchfailed")) + error);
         return;
     }
-    const QString report = LangStr(QStringLiteral("cbatchstored")).arg(statements.size() / 2);
+    const QString report = LangCount(QStringLiteral("cbatchstored"), statements.size() / 2);
     LogEvent(report);
     m_batch.clear();
     ui->batchList->setRowCount(0);

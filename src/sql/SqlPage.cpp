@@ -214,7 +214,7 @@ void SqlPage::runWriting(const QString &statement)
 
 bool SqlPage::keepChange(qint64 rows)
 {
-    return UserPrompts::message(UserPrompts::Kind::Question, LangStr(QStringLiteral("csqlkeep")).arg(rows), QString(),
+    return UserPrompts::message(UserPrompts::Kind::Question, LangCount(QStringLiteral("csqlkeep"), rows), QString(),
                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 

@@ -202,6 +202,9 @@ void TestCatalogue::countedTexts_data()
     QTest::newRow("rows read, one") << "lprnread" << "en" << qint64(1) << "Reading the list: 1 row ...";
     QTest::newRow("rows read, ru few") << "lprnread" << "ru" << qint64(1024) << u"Чтение списка: 1024 строки ..."_s;
     QTest::newRow("no number in the text") << "ldays" << "ua" << qint64(2) << u"дні"_s;
+    // The count is "%1"; a later placeholder is left for the caller.
+    QTest::newRow("name after the count") << "cconvtable" << "ua" << qint64(5) << u"%2: скопійовано 5 рядків"_s;
+    QTest::newRow("batch stored, one") << "cbatchstored" << "en" << qint64(1) << "Batch entry: 1 book stored.";
     QTest::newRow("unknown key") << "nosuchkey" << "en" << qint64(1) << "";
     QTest::newRow("plain key") << "cinit" << "en" << qint64(1) << "";
     // clang-format on

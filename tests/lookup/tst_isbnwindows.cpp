@@ -488,7 +488,7 @@ void TestIsbnWindows::batchStoresAllOrNothing()
 
     list->item(2, 2)->setText(QStringLiteral("By hand"));
     child<QPushButton>(window, "batchStore")->click();
-    QCOMPARE(UserPrompts::shownMessages().last(), LangStr(QStringLiteral("cbatchstored")).arg(3));
+    QCOMPARE(UserPrompts::shownMessages().last(), LangCount(QStringLiteral("cbatchstored"), 3));
     QCOMPARE(rows(QStringLiteral("SELECT b.title, i.isbn, i.source FROM book b JOIN book_isbn i ON i.book_id = b.id "
                                  "ORDER BY b.id")),
              (QStringList{QStringLiteral("Crime and Punishment|9780140449136|Open Library"),
