@@ -4,6 +4,7 @@
 #include "AddBookWindow.h"
 #include "AddConstantWindow.h"
 #include "AppWindows.h"
+#include "BackupFile.h"
 #include "ChangeBookWindow.h"
 #include "ConnectionSettings.h"
 #include "ConstantsWindow.h"
@@ -122,6 +123,8 @@ void Startup::run()
     new TMainF;
     QString base = QDir::currentPath();
     AppState::setBaseDirectory(base + QLatin1Char('/'));
+    // A conversion or restore of the library killed midway left its private folder here.
+    PrivateFolder::removeLeftovers(base);
     LogEvent(QStringLiteral("[Main] module: loaded"));
     splash->setProgress(20);
 

@@ -10,9 +10,67 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace
+{
+
+// The pattern of a private folder's name: "." + the target's name + "." + six characters.
+constexpr size_t kUnique = 6;
+
+// A private folder this account made that no running operation holds: only its one file, named
+// after the target, goes with it; anything else keeps it where it is.
+void removeIfLeftover(int parent, const char *name)
+{
+    const size_t length = std::strlen(name);
+    if (length < kUnique + 3 || name[0] != '.' || name[length - kUnique - 1] != '.')
+        return;
+    const int folder = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    struct stat st {
+    };
+    if (fstat(folder, &st) == 0 && st.st_uid == getuid() && (st.st_mode & 077) == 0 &&
+        flock(folder, LOCK_EX | LOCK_NB) == 0) {
+        const QByteArray file(name + 1, static_cast<qsizetype>(length - kUnique - 2));
+        unlinkat(folder, file.constData(), 0);
+        unlinkat(parent, name, AT_REMOVEDIR);
+    }
+    close(folder);
+}
+
+void removeLeftoversIn(int parent)
+{
+    const int listed = dup(parent);
+    DIR *dir = listed < 0 ? nullptr : fdopendir(listed);
+    if (!dir) {
+        if (listed >= 0)
+            close(listed);
+        return;
+    }
+    QList<QByteArray> names;
+    while (const dirent *entry = readdir(dir))
+        if (entry->d_type == DT_DIR || entry->d_type == DT_UNKNOWN)
+            names << QByteArray(entry->d_name);
+    closedir(dir);
+    for (const QByteArray &name : names)
+        removeIfLeftover(parent, name.constData());
+}
+
+} // namespace
+
+void PrivateFolder::removeLeftovers(const QString &folder)
+{
+    const int parent = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return;
+    removeLeftoversIn(parent);
+    close(parent);
+}
 
 PrivateFolder::PrivateFolder(const QString &target) : m_target(target)
 {
@@ -22,6 +80,7 @@ PrivateFolder::PrivateFolder(const QString &target) : m_target(target)
     m_parent = open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_parent < 0)
         fail(errno);
+    removeLeftoversIn(m_parent);
     QByteArray folder = parent + "/." + m_name + ".XXXXXX";
     if (!mkdtemp(folder.data())) {
         const int error = errno;
@@ -34,7 +93,10 @@ PrivateFolder::PrivateFolder(const QString &target) : m_target(target)
     m_folder = openat(m_parent, m_folderName.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {
     };
-    if (m_folder < 0 || fstat(m_folder, &st) != 0 || st.st_uid != getuid() || (st.st_mode & 077) != 0) {
+    // Held for as long as this object lives (and no longer, even when the program is killed), so
+    // that another run tells it from a leftover.
+    if (m_folder < 0 || fstat(m_folder, &st) != 0 || st.st_uid != getuid() || (st.st_mode & 077) != 0 ||
+        flock(m_folder, LOCK_EX | LOCK_NB) != 0) {
         const int error = m_folder < 0 ? errno : EPERM;
         removeAll();
         fail(error);

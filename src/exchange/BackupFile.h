@@ -6,7 +6,8 @@
 // target's name and, once complete, moved into place in one rename. In a folder that others may
 // write, nobody can plant a name in the private one; both folders are held open, so the rename
 // works on what was checked even if their names are swapped meanwhile. Whatever is left in the
-// private folder is removed with it.
+// private folder is removed with it; one left by a run that was killed is removed by the next
+// one in the same folder.
 class PrivateFolder
 {
 public:
@@ -24,6 +25,10 @@ public:
     void moveIntoPlace(bool replace);
 
     [[noreturn]] void fail(int error) const;
+
+    // Removes from the folder what operations of this account killed midway left: private
+    // folders nobody holds any more, holding at most the one file they were made for.
+    static void removeLeftovers(const QString &folder);
 
 private:
     void removeAll();

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "BackupFile.h"
 #include "FbDatabase.h"
 #include "FbQuery.h"
 #include "FbTransaction.h"
@@ -11,7 +12,10 @@
 #include <QFile>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
+#include <csignal>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -84,9 +88,83 @@ class TestBackupFiles : public QObject
 {
     Q_OBJECT
 private slots:
+    // First, while no other thread runs: it forks.
+    void leftoversOfAKilledRunAreRemoved();
     void backupInAFolderOthersMayWrite();
     void cutBackupIsNoRestore();
 };
+
+// Private folders with partial files that runs killed midway left are removed by the next start
+// (in its own folder) and by the next backup into the same folder; what a running operation
+// holds, and anything that is not just such a leftover, stays.
+void TestBackupFiles::leftoversOfAKilledRunAreRemoved()
+{
+    AppFixture app;
+    const QString folder = app.path(QStringLiteral("backups"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString backup = folder + QStringLiteral("/library.fbk");
+    const QString converted = app.path(QStringLiteral("LIBRARY.GDB"));
+    const auto entries = [](const QString &dir) {
+        return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    const auto leftoverOfLibrary = [&] {
+        const QStringList names = entries(app.dir());
+        return std::any_of(names.begin(), names.end(),
+                           [](const QString &name) { return name.startsWith(QLatin1String(".LIBRARY.GDB.")); });
+    };
+
+    // A run writing a backup and a converted library, killed by SIGKILL.
+    int ready[2];
+    QCOMPARE(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        try {
+            BackupFile partialBackup(backup);
+            partialBackup.write("partial", 7);
+            BackupFile partialLibrary(converted);
+            partialLibrary.write("partial", 7);
+            [[maybe_unused]] const ssize_t n = ::write(ready[1], "1", 1);
+            pause();
+        } catch (...) {
+        }
+        _exit(1);
+    }
+    char byte = 0;
+    QCOMPARE(::read(ready[0], &byte, 1), ssize_t(1));
+    QCOMPARE(::kill(child, SIGKILL), 0);
+    QCOMPARE(::waitpid(child, nullptr, 0), child);
+    close(ready[0]);
+    close(ready[1]);
+    QCOMPARE(entries(folder).size(), 1);
+    QVERIFY(entries(folder).first().startsWith(QLatin1String(".library.fbk.")));
+    QVERIFY(leftoverOfLibrary());
+
+    // Something else that looks alike: kept.
+    const QString notes = folder + QStringLiteral("/.notes.abcdef");
+    QVERIFY(QDir().mkdir(notes));
+    QCOMPARE(chmod(QFile::encodeName(notes).constData(), 0700), 0);
+    writeFile(notes + QStringLiteral("/draft.txt"), "mine\n");
+
+    app.start();
+    QVERIFY(!leftoverOfLibrary());
+    QCOMPARE(entries(folder).size(), 2); // the start cleans its own folder only
+
+    {
+        // A backup of another run under way into the same folder.
+        BackupFile running(folder + QStringLiteral("/other.fbk"));
+        UserPrompts::setNextFileName(backup);
+        trigger("Backup1");
+        QStringList left = entries(folder);
+        QCOMPARE(left.size(), 3);
+        QVERIFY(left.contains(QStringLiteral("library.fbk")));
+        QVERIFY(left.contains(QStringLiteral(".notes.abcdef")));
+        left.removeAll(QStringLiteral("library.fbk"));
+        left.removeAll(QStringLiteral(".notes.abcdef"));
+        QVERIFY(left.first().startsWith(QLatin1String(".other.fbk.")));
+    }
+    QCOMPARE(entries(folder), QStringList({".notes.abcdef", "library.fbk"}));
+    QCOMPARE(fileBytes(notes + QStringLiteral("/draft.txt")), QByteArray("mine\n"));
+}
 
 void TestBackupFiles::backupInAFolderOthersMayWrite()
 {
