@@ -1,7 +1,9 @@
 #include "SourceList.h"
 
+#include "FileError.h"
+#include "SafeFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -72,9 +74,10 @@ bool SourceList::write(const QString &path) const
     const QByteArray bytes = encode(text);
     if (encode.hasError())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    try {
+        SafeFile::write(path, bytes);
+    } catch (const FileError &) {
         return false;
-    file.write(bytes);
-    return file.commit();
+    }
+    return true;
 }

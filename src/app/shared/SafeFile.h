@@ -17,9 +17,13 @@ struct Texts {
     QString cannotWrite = QStringLiteral("Cannot write file \"%1\". %2");
 };
 
+// Readable and writable by the user alone: the program's files hold the user's data (the log, the
+// saved statements, exports), and a folder may be one that others can read.
+inline constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 struct Options {
-    // Set on the new file before anything is written to it (a file holding a password).
-    std::optional<QFileDevice::Permissions> permissions;
+    // Set on the new file before anything is written to it; a rewritten file gets them too.
+    std::optional<QFileDevice::Permissions> permissions = kOwnerOnly;
     Texts texts;
 };
 
