@@ -47,8 +47,10 @@ QString CsvExport::valueText(const QVariant &value)
 int CsvExport::writeQuery(FbQuery &query, const QString &path, const Progress &progress, const ExtraColumn &extra)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(SafeFile::kOwnerOnly))
+    if (!file.open(QIODevice::WriteOnly))
         throw FileError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    // The user's alone, where the file system keeps rights (a FAT stick does not).
+    file.setPermissions(SafeFile::kOwnerOnly);
     query.open();
     QStringList header = query.fieldNames();
     if (extra.values)

@@ -15,7 +15,7 @@ void write(const QString &path, const QByteArray &bytes, const Options &options)
     const auto fail = [&](const QString &text) { return FileError(text.arg(path, file.errorString())); };
     if (!file.open(QIODevice::WriteOnly))
         throw fail(options.texts.cannotCreate);
-    if (options.permissions && !file.setPermissions(*options.permissions))
+    if (!file.setPermissions(options.permissions.value_or(kOwnerOnly)) && options.permissions)
         throw fail(options.texts.cannotRestrict);
     if (file.write(bytes) != bytes.size() || !file.commit())
         throw fail(options.texts.cannotWrite);

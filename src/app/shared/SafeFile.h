@@ -22,8 +22,9 @@ struct Texts {
 inline constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 struct Options {
-    // Set on the new file before anything is written to it; a rewritten file gets them too.
-    std::optional<QFileDevice::Permissions> permissions = kOwnerOnly;
+    // Required of the new file before anything is written to it (a file holding a password).
+    // Without them the file is made kOwnerOnly where the file system keeps rights (not a FAT stick).
+    std::optional<QFileDevice::Permissions> permissions;
     Texts texts;
 };
 
