@@ -25,8 +25,7 @@ TGivenCngF::TGivenCngF(QWidget *parent)
     ui->setupUi(this);
     setThemedWidgets({ui->Label4, ui->Label1, ui->Label2, ui->Label3, ui->Panel1});
     // DBText1, DBEdit1 and DBText2 show the window's loan, not the list's current row: see takeCurrentLoan.
-    connect(ui->ExtendDays, &QSpinBox::valueChanged, this,
-            [this](int days) { ui->ExtendDaysLabel->setText(LangCount(QStringLiteral("ldays"), days)); });
+    connect(ui->ExtendDays, &QSpinBox::valueChanged, this, &TGivenCngF::showDaysWord);
     connect(ui->Button1, &QPushButton::clicked, this, &TGivenCngF::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TGivenCngF::Button2Click);
     connect(ui->ExtendBtn, &QPushButton::clicked, this, &TGivenCngF::extendClick);
@@ -78,13 +77,19 @@ bool TGivenCngF::takeCurrentLoan()
 void TGivenCngF::applyLanguage()
 {
     ui->ExtendLabel->setText(LangStr(QStringLiteral("lextendby")));
-    ui->ExtendDaysLabel->setText(LangCount(QStringLiteral("ldays"), ui->ExtendDays->value()));
+    showDaysWord();
     ui->ExtendBtn->setText(LangStr(QStringLiteral("lextend")));
     ui->RemindBtn->setText(LangStr(QStringLiteral("lremind")));
     ui->CopyReminderBtn->setText(LangStr(QStringLiteral("lremcopy")));
     // The due date is read from the library: only for a loan on show.
     if (isVisible())
         showDue();
+}
+
+void TGivenCngF::showDaysWord()
+{
+    // "day" or "days", in the form the number beside it takes.
+    ui->ExtendDaysLabel->setText(LangCount(QStringLiteral("ldays"), ui->ExtendDays->value()));
 }
 
 void TGivenCngF::showDue()

@@ -41,6 +41,7 @@ private:
     // Runs a statement on the window's loan through the loan list's query, which is re-run after.
     bool runOnLoan(const QString &statement, const char *failure);
     void showDue();
+    void showDaysWord();
     // The window's loan as the reminder names it, with its due date and address from the library.
     Reminder::Loan shownLoan() const;
 
