@@ -24,6 +24,29 @@ CREATE TABLE GIVEN (
     CONSTRAINT FK_GIVEN_BOOK FOREIGN KEY (GIVEN_ID) REFERENCES BOOK (ID)
 );
 
+-- The batch entry window's rows not stored yet, in the order scanned: the ISBN as typed and as
+-- ISBN-13, what its lookup gave (RESULT: 0 waiting, 1 found, 2 not found, 3 already owned,
+-- 4 refused, 5 no connection), the catalogue that found it, whether it is ticked for storing,
+-- and the book's fields as found or typed in.
+CREATE TABLE BATCH_ENTRY (
+    POS         INTEGER NOT NULL,
+    TYPED       VARCHAR(17) NOT NULL,
+    ISBN        VARCHAR(13),
+    RESULT      SMALLINT NOT NULL,
+    SOURCE      VARCHAR(40),
+    TO_STORE    SMALLINT NOT NULL,
+    TITLE       VARCHAR(65),
+    AUTHOR      VARCHAR(35),
+    IYEAR       VARCHAR(4),
+    SERIA       VARCHAR(35),
+    PUBLISHER   VARCHAR(35),
+    PLACE       VARCHAR(50),
+    GENRE       VARCHAR(25),
+    DESCRIPTION VARCHAR(255),
+    CLAS        VARCHAR(45),
+    CONSTRAINT PK_BATCH_ENTRY PRIMARY KEY (POS)
+);
+
 -- Every field the book list can be arranged by has an index in each direction, so that an
 -- ordered list shows its first screen without sorting the whole table. The primary key serves
 -- the ascending order of ID. A library made before these existed gets them when the program

@@ -7,6 +7,7 @@
 #include "EventConsole.h"
 #include "FbDatabase.h"
 #include "FbError.h"
+#include "FbPrepared.h"
 #include "FbQuery.h"
 #include "FbTransaction.h"
 #include "IsbnLookup.h"
@@ -20,6 +21,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -27,6 +30,8 @@ enum Column { ColIsbn, ColResult, ColTitle, ColAuthor, ColYear, ColPublisher, Co
 const char *const kHeaderKeys[] = {"lisbn", "lbatchres", "ltitle", "lauthor", "lyear", "lpub", "lgenre", "lbatchnote"};
 // Width of the fields that can be finished by hand, as BOOK holds them.
 const int kWidths[] = {0, 0, 65, 35, 4, 35, 25, 0};
+// A cell an obligatory field is missing from, or whose value the library would not take.
+const QColor kMarked(255, 205, 205);
 
 QString ownerText(const QString &isbn13)
 {
@@ -52,9 +57,16 @@ BatchEntryWindow::BatchEntryWindow(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint);
     setThemedWidgets({ui->BatchTitleLb});
     ui->batchList->setColumnCount(ColCount);
-    ui->batchList->horizontalHeader()->setStretchLastSection(true);
+    // Every column in sight at the window's first size, the ISBN and the year whole.
+    QHeaderView *header = ui->batchList->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    for (const int fitted : {ColIsbn, ColResult, ColYear})
+        header->setSectionResizeMode(fitted, QHeaderView::ResizeToContents);
     connect(ui->batchIsbn, &QLineEdit::returnPressed, this, &BatchEntryWindow::scanEntered);
     connect(ui->batchStore, &QPushButton::clicked, this, &BatchEntryWindow::storeClick);
+    connect(ui->batchAgain, &QPushButton::clicked, this, &BatchEntryWindow::lookUpAgainClick);
+    connect(ui->batchRemove, &QPushButton::clicked, this, &BatchEntryWindow::removeClick);
+    connect(ui->batchFill, &QCheckBox::toggled, this, &BatchEntryWindow::showAll);
     connect(ui->batchPicture, &QPushButton::clicked, this, &BatchEntryWindow::pictureClick);
     connect(ui->batchCamera, &QPushButton::clicked, this, &BatchEntryWindow::cameraClick);
     ui->batchCamera->hide(); // until the window is shown on a machine with a camera
@@ -65,6 +77,7 @@ BatchEntryWindow::BatchEntryWindow(QWidget *parent)
             m_batch.found(m_lookingUp, book, source);
         const int done = m_lookingUp;
         m_lookingUp = -1;
+        save(done);
         showItem(done);
         lookUpNext();
     });
@@ -73,7 +86,8 @@ BatchEntryWindow::BatchEntryWindow(QWidget *parent)
         m_lookingUp = -1;
         if (done < 0)
             return;
-        m_batch.notFound(done, IsbnTexts::outcome(outcome));
+        m_batch.notFound(done, IsbnTexts::outcome(outcome), outcome == IsbnLookup::Outcome::Offline);
+        save(done);
         showItem(done);
         if (outcome != IsbnLookup::Outcome::Stopped)
             lookUpNext();
@@ -93,12 +107,30 @@ void BatchEntryWindow::applyLanguage()
     ui->batchPicture->setText(LangStr(QStringLiteral("lisbnpic")));
     ui->batchCamera->setText(LangStr(QStringLiteral("lisbncam")));
     ui->batchClose->setText(LangStr(QStringLiteral("lbatchclose")));
+    ui->batchAgain->setText(LangStr(QStringLiteral("lbatchagain")));
+    ui->batchRemove->setText(LangStr(QStringLiteral("lbatchremove")));
+    ui->batchFill->setText(LangStr(QStringLiteral("limpfill"))); // the import's own choice
     QStringList headers;
     for (const char *key : kHeaderKeys)
         headers << LangStr(QLatin1String(key));
     ui->batchList->setHorizontalHeaderLabels(headers);
+    showAll();
+}
+
+void BatchEntryWindow::showAll()
+{
+    ui->batchList->setRowCount(static_cast<int>(m_batch.items().size()));
     for (int i = 0; i < m_batch.items().size(); ++i)
         showItem(i);
+}
+
+BookImport::Options BatchEntryWindow::options() const
+{
+    BookImport::Options options;
+    options.fillEmpty = ui->batchFill->isChecked();
+    options.unknownWord = LangStr(QStringLiteral("funknown"));
+    options.noneWord = LangStr(QStringLiteral("fnone"));
+    return options;
 }
 
 void BatchEntryWindow::showEvent(QShowEvent *event)
@@ -108,12 +140,61 @@ void BatchEntryWindow::showEvent(QShowEvent *event)
     // The list of catalogues may have changed meanwhile; a lookup under way goes on with the old one.
     if (!m_lookup->running())
         m_lookup->setSources(SourceList::read(AppState::baseDirectory() + SourceList::fileName()));
+    load();
     ui->batchIsbn->setFocus();
+}
+
+void BatchEntryWindow::load()
+{
+    FbDatabase *db = mainApi()->IBDatabase1();
+    if (m_lookingUp >= 0 || !db->connected() || db->databaseName() == m_loadedFrom)
+        return;
+    m_loadedFrom = db->databaseName();
+    m_batch = BatchEntry(ownerText);
+    try {
+        FbQuery query(db);
+        query.setSqlText(QLatin1String(BatchEntry::kLoadSql));
+        query.open();
+        query.fetchAll();
+        for (int row = 0; row < query.fetchedCount(); ++row) {
+            QList<QVariant> values;
+            for (int c = 0; c < query.fieldCount(); ++c)
+                values << query.value(row, c);
+            m_batch.restore(values);
+        }
+    } catch (const FbError &e) {
+        keepFailed(e.message());
+    }
+    showAll();
+    lookUpNext();
+}
+
+// The list is the window's own state: kept as it changes, without a console line per scan.
+void BatchEntryWindow::save(int index)
+{
+    if (index < 0 || index >= m_batch.items().size())
+        return;
+    FbDatabase *db = mainApi()->IBDatabase1();
+    try {
+        db->runAttached([&] {
+            FbPrepared statement(db, QLatin1String(BatchEntry::kSaveSql));
+            statement.execute(BatchEntry::saveParameters(m_batch.items().at(index)));
+            db->defaultTransaction()->commitRetaining();
+        });
+    } catch (const FbError &e) {
+        keepFailed(e.message());
+    }
+}
+
+void BatchEntryWindow::keepFailed(const QString &error)
+{
+    ui->batchStatus->setText(LangStr(QStringLiteral("cbatchnokeep")) + error);
 }
 
 QString BatchEntryWindow::resultText(BatchEntry::Result result) const
 {
-    static const char *const keys[] = {"lbatchwait", "lbatchfound", "lbatchnone", "lbatchowned", "lbatchrefused"};
+    static const char *const keys[] = {"lbatchwait",    "lbatchfound",  "lbatchnone",
+                                       "lbatchowned",   "lbatchrefused", "lbatchoffline"};
     return LangStr(QLatin1String(keys[static_cast<int>(result)]));
 }
 
@@ -124,6 +205,7 @@ void BatchEntryWindow::scanEntered()
     if (typed.trimmed().isEmpty())
         return;
     const int index = m_batch.scan(typed);
+    save(index);
     ui->batchList->setRowCount(static_cast<int>(m_batch.items().size()));
     showItem(index);
     ui->batchList->scrollToBottom();
@@ -171,6 +253,10 @@ void BatchEntryWindow::showItem(int index)
     const BatchEntry::Item &item = m_batch.items().at(index);
     const QSignalBlocker quiet(ui->batchList);
     m_filling = true;
+    // A ticked row says what keeps it from being stored, and marks the cells concerned.
+    BookImport::Rejected problem;
+    const bool blocked = m_batch.toStore().contains(index) &&
+                         !m_batch.checked(index, options(), mainApi()->IBDatabase1()->charset(), &problem);
     const QString texts[] = {item.isbn13.isEmpty() ? item.typed : item.isbn13,
                              resultText(item.result),
                              item.book.title,
@@ -178,7 +264,7 @@ void BatchEntryWindow::showItem(int index)
                              item.book.year,
                              item.book.publisher,
                              item.book.genre,
-                             item.note};
+                             blocked ? BookImport::problemText(problem) : item.note};
     for (int c = 0; c < ColCount; ++c) {
         auto *cell = new QTableWidgetItem(texts[c]);
         Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -190,6 +276,10 @@ void BatchEntryWindow::showItem(int index)
             cell->setCheckState(item.store ? Qt::Checked : Qt::Unchecked);
         }
         cell->setFlags(flags);
+        if (blocked && problem.labelKeys.contains(QLatin1String(kHeaderKeys[c])))
+            cell->setBackground(kMarked);
+        if (c == ColNote)
+            cell->setToolTip(texts[c]); // a long note does not fit its column
         ui->batchList->setItem(index, c, cell);
     }
     m_filling = false;
@@ -205,6 +295,8 @@ void BatchEntryWindow::cellEdited(int row, int column)
     switch (column) {
     case ColResult:
         item.store = cell->checkState() == Qt::Checked;
+        save(row);
+        showItem(row);
         return;
     case ColTitle:
         item.book.title = text;
@@ -225,8 +317,9 @@ void BatchEntryWindow::cellEdited(int row, int column)
         return;
     }
     // A book finished by hand is meant to be stored.
-    if (item.result == BatchEntry::Result::NotFound)
+    if (item.result == BatchEntry::Result::NotFound || item.result == BatchEntry::Result::Offline)
         item.store = true;
+    save(row);
     showItem(row);
 }
 
@@ -236,16 +329,20 @@ void BatchEntryWindow::storeClick()
         UserPrompts::message(UserPrompts::Kind::Warning, LangStr(QStringLiteral("cbatchbusy")));
         return;
     }
-    QStringList rows;
-    for (int i : m_batch.incomplete())
-        rows << QString::number(i + 1);
-    if (!rows.isEmpty()) {
+    FbDatabase *db = mainApi()->IBDatabase1();
+    const QList<int> ticked = m_batch.toStore();
+    QStringList statements, blocked;
+    for (const int i : ticked) {
+        if (const std::optional<QStringList> values = m_batch.checked(i, options(), db->charset()))
+            statements << m_batch.statements(i, *values);
+        else
+            blocked << QString::number(i + 1);
+    }
+    if (!blocked.isEmpty()) {
         UserPrompts::message(UserPrompts::Kind::Warning,
-                             LangStr(QStringLiteral("cbatchincomplete")).arg(rows.join(QStringLiteral(", "))));
+                             LangStr(QStringLiteral("cbatchincomplete")).arg(blocked.join(QStringLiteral(", "))));
         return;
     }
-    FbDatabase *db = mainApi()->IBDatabase1();
-    const QStringList statements = m_batch.statements(db->charset());
     if (statements.isEmpty())
         return;
     // Everything is checked before the first statement, so a refusal stores nothing.
@@ -254,6 +351,14 @@ void BatchEntryWindow::storeClick()
             UserPrompts::message(UserPrompts::Kind::Warning, LangStr(QStringLiteral("cbatchchar")).arg(sql.left(80)));
             return;
         }
+    storeRows(ticked, statements);
+}
+
+// The books and the removal of their rows from the library's list go in one batch: a book is
+// never both stored and still waiting in the list.
+void BatchEntryWindow::storeRows(const QList<int> &rows, const QStringList &statements)
+{
+    FbDatabase *db = mainApi()->IBDatabase1();
     QString error;
     try {
         if (!db->connected())
@@ -265,6 +370,11 @@ void BatchEntryWindow::storeClick()
             query.setSqlText(sql);
             query.execSQL();
         }
+        if (m_loadedFrom == db->databaseName())
+            for (const int i : rows) {
+                query.setSqlText(BatchEntry::removeSql(m_batch.items().at(i)));
+                query.execSQL();
+            }
         batch.commit();
     } catch (const FbError &e) {
         error = e.message();
@@ -274,11 +384,47 @@ void BatchEntryWindow::storeClick()
         UserPrompts::message(UserPrompts::Kind::Warning, LangStr(QStringLiteral("cbatchfailed")) + error);
         return;
     }
-    const QString report = LangCount(QStringLiteral("cbatchstored"), statements.size() / 2);
+    const QString report = LangCount(QStringLiteral("cbatchstored"), rows.size());
     LogEvent(report);
-    m_batch.clear();
-    ui->batchList->setRowCount(0);
+    m_batch.remove(rows);
+    showAll();
     ui->batchStatus->setText(report);
     emit booksStored();
     UserPrompts::message(UserPrompts::Kind::Information, report);
+}
+
+void BatchEntryWindow::lookUpAgainClick()
+{
+    for (const int i : m_batch.lookUpAgain()) {
+        save(i);
+        showItem(i);
+    }
+    lookUpNext();
+}
+
+void BatchEntryWindow::removeClick()
+{
+    QList<int> rows;
+    for (const QModelIndex &index : ui->batchList->selectionModel()->selectedRows())
+        if (index.row() != m_lookingUp)
+            rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    FbDatabase *db = mainApi()->IBDatabase1();
+    try {
+        db->runAttached([&] {
+            FbQuery query(db);
+            for (const int i : rows) {
+                query.setSqlText(BatchEntry::removeSql(m_batch.items().at(i)));
+                query.execSQL();
+            }
+        });
+    } catch (const FbError &e) {
+        keepFailed(e.message());
+        return;
+    }
+    // The row being looked up keeps its place: later ones move up by those removed before it.
+    if (m_lookingUp >= 0)
+        m_lookingUp -= static_cast<int>(std::count_if(rows.begin(), rows.end(), [this](int i) { return i < m_lookingUp; }));
+    m_batch.remove(rows);
+    showAll();
 }

@@ -12,7 +12,8 @@ class BatchEntryWindow;
 class IsbnLookup;
 
 // Batch entry: books scanned one after another are looked up in turn and listed with what became
-// of them; those not found can be finished by hand in the list. Store adds them all or none.
+// of them; those not found can be finished by hand in the list, or looked up again later. Store
+// adds the ticked ones, all or none; the rows not stored stay, kept in the library.
 class BatchEntryWindow : public DialogBase
 {
     Q_OBJECT
@@ -27,6 +28,8 @@ public:
 public slots:
     void scanEntered();
     void storeClick();
+    void lookUpAgainClick();
+    void removeClick();
     void pictureClick();
     void cameraClick();
 
@@ -40,12 +43,20 @@ protected:
 private:
     void lookUpNext();
     void showItem(int index);
+    void showAll();
     void cellEdited(int row, int column);
     QString resultText(BatchEntry::Result result) const;
+    BookImport::Options options() const;
+    // The library's list: read when the window shows another library's, each change written.
+    void load();
+    void save(int index);
+    void keepFailed(const QString &error);
+    void storeRows(const QList<int> &rows, const QStringList &statements);
 
     std::unique_ptr<Ui::BatchEntryWindow> ui;
     BatchEntry m_batch;
     IsbnLookup *m_lookup;
     int m_lookingUp = -1;
     bool m_filling = false;
+    QString m_loadedFrom; // the library whose list is shown
 };

@@ -26,7 +26,9 @@
 #include <cstring>
 #include <QBuffer>
 #include <QImage>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,6 +129,8 @@ private slots:
     void coverIsFetchedStoredAndShown();
     void batchStoresAllOrNothing();
     void liveServices();
+    void batchRowsNotStoredOutliveARestart();
+    void batchFoundRowLackingAFieldSaysSo();
 };
 
 void TestIsbnWindows::tableIsMadeOnConnect()
@@ -494,14 +498,15 @@ void TestIsbnWindows::batchStoresAllOrNothing()
              (QStringList{QStringLiteral("Crime and Punishment|9780140449136|Open Library"),
                           QStringLiteral("Мастер и Маргарита: роман|9785170906307|SRU 127.0.0.1"),
                           QStringLiteral("By hand|9780804429573|")}));
-    QCOMPARE(list->rowCount(), 0);
+    // The rows not stored stay: the wrong ISBN and the book owned already.
+    QCOMPARE(results(), (QStringList{LangStr("lbatchrefused"), LangStr("lbatchowned")}));
 
     // Scanned again: the list names the copy the library holds.
     QTest::keyClicks(scanBox, QStringLiteral("9785170906307"));
     QTest::keyClick(scanBox, Qt::Key_Return);
-    QCOMPARE(list->item(0, 1)->text(), LangStr(QStringLiteral("lbatchowned")));
+    QCOMPARE(list->item(2, 1)->text(), LangStr(QStringLiteral("lbatchowned")));
     const QString owner = rows(QStringLiteral("SELECT book_id FROM book_isbn WHERE isbn = '9785170906307'")).value(0);
-    QCOMPARE(list->item(0, 7)->text(), LangStr(QStringLiteral("cbatchowned"))
+    QCOMPARE(list->item(2, 7)->text(), LangStr(QStringLiteral("cbatchowned"))
                                            .arg(owner, QStringLiteral("Мастер и Маргарита: роман"), LangStr("cisbnshelf")));
 }
 
@@ -521,3 +526,133 @@ void TestIsbnWindows::liveServices()
 
 QTEST_MAIN(TestIsbnWindows)
 #include "tst_isbnwindows.moc"
+namespace
+{
+
+// The batch window as the menu opens it, and what its list shows in one column.
+BatchEntryWindow *openBatch()
+{
+    MainF->findChild<QAction *>(QStringLiteral("BatchEntry1"))->trigger();
+    auto *window = MainF->findChild<BatchEntryWindow *>();
+    if (!window || !window->isVisible())
+        qFatal("no batch window");
+    return window;
+}
+
+QStringList column(BatchEntryWindow *window, int column)
+{
+    auto *list = child<QTableWidget>(window, "batchList");
+    QStringList texts;
+    for (int row = 0; row < list->rowCount(); ++row)
+        texts << (list->item(row, column) ? list->item(row, column)->text() : QString());
+    return texts;
+}
+
+void scanInto(BatchEntryWindow *window, const QStringList &isbns)
+{
+    QLineEdit *scanBox = child<QLineEdit>(window, "batchIsbn");
+    for (const QString &isbn : isbns) {
+        QTest::keyClicks(scanBox, isbn);
+        QTest::keyClick(scanBox, Qt::Key_Return);
+    }
+}
+
+} // namespace
+
+// A pile scanned without network: each row says there was no connection, Store keeps them all,
+// and after a restart they are still there to be looked up again.
+void TestIsbnWindows::batchRowsNotStoredOutliveARestart()
+{
+    QTemporaryDir kept;
+    const QStringList offline(3, LangStr(QStringLiteral("lbatchoffline")));
+    {
+        AppFixture app;
+        LoopbackServer gone;
+        const quint16 closedPort = gone.serverPort();
+        gone.close();
+        SourceList list;
+        list.sources = {{SourceSetting::Kind::OpenLibrary, true, QStringLiteral("http://127.0.0.1:%1").arg(closedPort)},
+                        {SourceSetting::Kind::Sru, true, QStringLiteral("http://127.0.0.1:%1/sru").arg(closedPort)}};
+        QVERIFY(list.write(app.path(SourceList::fileName())));
+        app.start();
+        BatchEntryWindow *window = openBatch();
+        scanInto(window, {"9780140449136", "978-5-17-090630-7", "080442957X", "12345"});
+        QTRY_COMPARE_WITH_TIMEOUT(column(window, 1), offline + QStringList{LangStr("lbatchrefused")}, 30000);
+        QCOMPARE(column(window, 7).first(), LangStr(QStringLiteral("cisbnoffline")));
+        QCOMPARE(column(window, 0), (QStringList{"9780140449136", "9785170906307", "9780804429573", "12345"}));
+        // All 13 digits and the note in sight at the window's first size.
+        auto *grid = child<QTableWidget>(window, "batchList");
+        QVERIFY(grid->columnWidth(0) > grid->fontMetrics().horizontalAdvance(QStringLiteral("9785170906307")));
+        QHeaderView *header = grid->horizontalHeader();
+        QVERIFY(header->sectionSize(7) > 40);
+        QVERIFY(header->sectionViewportPosition(7) + header->sectionSize(7) <= grid->viewport()->width());
+
+        QTest::mouseClick(child<QPushButton>(window, "batchStore"), Qt::LeftButton);
+        QCOMPARE(column(window, 1).size(), 4);
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM book")), QStringList{QStringLiteral("0")});
+        app.closeMainWindow();
+        QVERIFY(QFile::copy(app.path(QStringLiteral("LIBRARY.GDB")), kept.filePath(QStringLiteral("LIBRARY.GDB"))));
+    }
+    AppFixture app(AppFixture::Files{true, false, false, false});
+    QVERIFY(QFile::copy(kept.filePath(QStringLiteral("LIBRARY.GDB")), app.path(QStringLiteral("LIBRARY.GDB"))));
+    LoopbackServer server;
+    serveCatalogues(server, app.dir());
+    app.start();
+    BatchEntryWindow *window = openBatch();
+    QCOMPARE(column(window, 1), offline + QStringList{LangStr("lbatchrefused")});
+    QCOMPARE(column(window, 7).last(), LangStr(QStringLiteral("cisbnlen")));
+    QTest::mouseClick(child<QPushButton>(window, "batchAgain"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(column(window, 1),
+                              (QStringList{LangStr("lbatchfound"), LangStr("lbatchfound"), LangStr("lbatchnone"),
+                                           LangStr("lbatchrefused")}),
+                              30000);
+    QCOMPARE(column(window, 2).first(), QStringLiteral("Crime and Punishment"));
+
+    // A row taken away is gone from the library's list too.
+    auto *grid = child<QTableWidget>(window, "batchList");
+    grid->selectRow(3);
+    QTest::mouseClick(child<QPushButton>(window, "batchRemove"), Qt::LeftButton);
+    QCOMPARE(column(window, 0), (QStringList{"9780140449136", "9785170906307", "9780804429573"}));
+    QCOMPARE(rows(QStringLiteral("SELECT typed FROM batch_entry ORDER BY pos")),
+             (QStringList{"9780140449136", "978-5-17-090630-7", "080442957X"}));
+}
+
+// Catalogues rarely give a genre: the found row says which obligatory field it lacks and marks the
+// empty cell; the import's "Fill empty obligatory fields" lets it be stored all the same.
+void TestIsbnWindows::batchFoundRowLackingAFieldSaysSo()
+{
+    AppFixture app;
+    LoopbackServer server;
+    serveCatalogues(server, app.dir());
+    const QByteArray covers = server.base(QStringLiteral("/covers")).toLatin1();
+    server.setRoute(QStringLiteral("/ol"), [covers](const QString &) {
+        return LoopbackServer::Reply{200, LoopbackServer::answer(QStringLiteral("openlibrary_9780140449136.json"))
+                                              .replace("https://covers.openlibrary.org", covers)
+                                              .replace("\"subjects\"", "\"no subjects\"")};
+    });
+    app.start();
+    BatchEntryWindow *window = openBatch();
+    scanInto(window, {"9780140449136"});
+    QTRY_COMPARE_WITH_TIMEOUT(column(window, 1), QStringList{LangStr("lbatchfound")}, 30000);
+    auto *grid = child<QTableWidget>(window, "batchList");
+    QCOMPARE(grid->item(0, 6)->text(), QString());
+    QCOMPARE(column(window, 7), QStringList{QStringLiteral("empty obligatory fields: Genre")});
+    QVERIFY(grid->item(0, 6)->background() != grid->item(0, 5)->background());
+
+    UserPrompts::clearShownMessages();
+    QTest::mouseClick(child<QPushButton>(window, "batchStore"), Qt::LeftButton);
+    QCOMPARE(UserPrompts::shownMessages(), QStringList{LangStr(QStringLiteral("cbatchincomplete")).arg(1)});
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM book")), QStringList{QStringLiteral("0")});
+
+    auto *fill = child<QCheckBox>(window, "batchFill");
+    QCOMPARE(fill->text(), LangStr(QStringLiteral("limpfill")));
+    QTest::mouseClick(fill, Qt::LeftButton, {}, QPoint(4, fill->height() / 2));
+    QCOMPARE(column(window, 7), QStringList{QStringLiteral("Open Library")});
+    QCOMPARE(grid->item(0, 6)->background(), grid->item(0, 5)->background());
+    QTest::mouseClick(child<QPushButton>(window, "batchStore"), Qt::LeftButton);
+    QCOMPARE(rows(QStringLiteral("SELECT b.title, b.genre, i.isbn FROM book b JOIN book_isbn i ON i.book_id = b.id")),
+             QStringList{QStringLiteral("Crime and Punishment|None|9780140449136")});
+    QCOMPARE(grid->rowCount(), 0);
+    QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM batch_entry")), QStringList{QStringLiteral("0")});
+}
+
