@@ -161,6 +161,7 @@ QList<Entry> buildTable()
         {"edSel2", Hint, {"{hsrch}"}},
         {"EdSel3", Hint, {"{hsrch}"}},
         {"IgnoreCaseChk", Caption, {"{lfsignore}"}},
+        {"SearchHintLb", Caption, {"{lsrchfirst}"}},
         {"IgnoreCaseChk", Hint, {"{hfsignore}"}},
         {"FilterAsYouType1", MenuCaption, {"{mfsfilter}"}},
         {"MarkLent1", MenuCaption, {"{mfslent}"}},
@@ -676,8 +677,8 @@ void ApplyLanguage()
     GridFindDialog::setTexts(findDialogTexts());
     applyQtTexts(settingsList().value(QStringLiteral("Language")));
     applyIsbnLanguage();
-}
     LoanActions::applyLanguage();
+}
 
 void ApplyDelLanguage()
 {

@@ -16,8 +16,7 @@
 #include "FbQuery.h"
 #include "FbTransaction.h"
 #include "DbWorker.h"
-#include "LibrarySchema.h"
-#include "BookIsbnTable.h"
+#include "LibraryUpgrader.h"
 #include "FileError.h"
 #include "ForgivingSearch.h"
 #include "HelpWindow.h"
@@ -44,6 +43,9 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequenceEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -96,6 +98,7 @@ TMainF::TMainF(QWidget *parent)
     setMainApi(this);
     ui->setupUi(this);
     m_bookBar = new BookSearchBar(ui->SearchBar);
+    ui->ResltLayout->addWidget(m_bookBar->statusLine());
     m_sqlPage = new SqlPage(ui->SQL);
     ui->SQLLayout->addWidget(m_sqlPage);
     createDatabaseObjects();
@@ -171,22 +174,12 @@ void TMainF::createDatabaseObjects()
     m_counter = new DbWorker(m_database, this);
     m_counter->setObjectName(QStringLiteral("CounterWorker"));
     connect(m_counter, &DbWorker::finished, this, &TMainF::countsArrived);
-    m_indexer = new DbWorker(m_database, this);
-    m_indexer->setObjectName(QStringLiteral("IndexWorker"));
-    connect(m_indexer, &DbWorker::progress, this, &TMainF::indexProgress);
-    connect(m_indexer, &DbWorker::finished, this, [](const QVariant &built) {
-        if (built.toInt() > 0)
-            LogEvent(LangStr(QStringLiteral("cdbidx2")));
-    });
-    connect(m_indexer, &DbWorker::failed, this,
-            [](const QString &message) { LogEvent(LangStr(QStringLiteral("cdbidx5")) + message); });
+    m_upgrader = new LibraryUpgrader(m_database, this);
     connect(m_database, &FbDatabase::connectedChanged, this, [this](bool connected) {
         // Figures of another connection are not this one's.
         m_bookCounted = m_givenCounted = false;
         m_counter->stop();
         if (connected) {
-            addMissingIndexes();
-            ForgivingSearch::prepareLibrary(*m_database);
             LoanActions::libraryConnected(*m_database);
         } else {
             ui->dbeBookCount->clear();
@@ -425,6 +418,13 @@ void TMainF::connectSignals()
     click(ui->Image25, &TMainF::Image24Click); // the print picture of the left frame
     connect(ui->LeftAddLnk, &ClickableLabel::clicked, this, [] { showAppWindow(AppWindow::AddBook); });
     connect(ui->LeftCngLnk, &ClickableLabel::clicked, this, [] { showAppWindow(AppWindow::ChangeBook); });
+    connect(ui->LeftDelLnk, &ClickableLabel::clicked, this, [] { showAppWindow(AppWindow::DeleteBook); });
+    connect(ui->LeftGiveLnk, &ClickableLabel::clicked, this, [] { showAppWindow(AppWindow::Lend); });
+    connect(ui->LeftBackLnk, &ClickableLabel::clicked, this, [] { showAppWindow(AppWindow::Return); });
+    connect(ui->lbSQL, &ClickableLabel::doubleClicked, this, &TMainF::lbSQLDblClick);
+    connect(ui->Button19, &QPushButton::clicked, this, [this] { runGuarded([this] { Button19Click(); }); });
+    connect(ui->ViewBook, &QPushButton::clicked, this, [this] { ViewBookClick(); });
+    connect(ui->PageControl1, &QTabWidget::currentChanged, this, &TMainF::PageControl1Change);
     // Every connection begins by closing the lists: the loans come back at once where their page
     // is on show, else when it is next seen. After the connect sequence, which they stay out of.
     connect(m_database, &FbDatabase::connectedChanged, this, [this](bool connected) {
@@ -434,13 +434,6 @@ void TMainF::connectSignals()
         if (ui->PageControl1->currentIndex() == kGivenPage)
             QTimer::singleShot(0, this, &TMainF::showLoansFirstSeen);
     });
-    connect(ui->LeftDelLnk, &ClickableLabel::clicked, this, [] { showAppWindow(AppWindow::DeleteBook); });
-    connect(ui->LeftGiveLnk, &ClickableLabel::clicked, this, [] { showAppWindow(AppWindow::Lend); });
-    connect(ui->LeftBackLnk, &ClickableLabel::clicked, this, [] { showAppWindow(AppWindow::Return); });
-    connect(ui->lbSQL, &ClickableLabel::doubleClicked, this, &TMainF::lbSQLDblClick);
-    connect(ui->Button19, &QPushButton::clicked, this, [this] { runGuarded([this] { Button19Click(); }); });
-    connect(ui->ViewBook, &QPushButton::clicked, this, [this] { ViewBookClick(); });
-    connect(ui->PageControl1, &QTabWidget::currentChanged, this, &TMainF::PageControl1Change);
     connect(ui->DBNavigator1, &DBNavigator::beforeAction, this, &TMainF::DBNavigator1BeforeAction);
     for (DBGridEh *grid : {ui->DBGridEh1, ui->DBGridEh2, m_sqlPage->DBGridEh3()})
         connect(grid, &DBGridEh::fetchFailed, this, [](const QString &message) { UserPrompts::showError(message); });
@@ -535,13 +528,17 @@ bool TMainF::eventFilter(QObject *watched, QEvent *event)
     if (keyboardNavigation(watched, event))
         return true;
     // The seven shortcuts act wherever the focus is in this window: an edit field must not
-    // claim Ctrl+A or Ctrl+E for itself.
+    // claim Ctrl+E or Ctrl+D for itself.
     if (event->type() == QEvent::ShortcutOverride) {
         auto *widget = qobject_cast<QWidget *>(watched);
         auto *key = static_cast<QKeyEvent *>(event);
         if (widget && widget->window() == this) {
             const QKeySequence pressed(key->keyCombination());
-            if (m_shortcuts.contains(pressed))
+            // Except Ctrl+A in a text box, which selects its text as in every other program.
+            const bool selectsText = key->matches(QKeySequence::SelectAll) &&
+                                     (qobject_cast<QLineEdit *>(widget) || qobject_cast<QTextEdit *>(widget) ||
+                                      qobject_cast<QPlainTextEdit *>(widget));
+            if (m_shortcuts.contains(pressed) && !selectsText)
                 return true;
         }
     }
@@ -657,10 +654,9 @@ void TMainF::closeEvent(QCloseEvent *event)
 void TMainF::FormClose()
 {
     // An index being built is left out whole and built at the next start; the ones finished stay.
-    for (DbWorker *worker : {m_indexer, m_counter}) {
-        worker->stop();
-        worker->wait(kWorkerCloseWaitMs);
-    }
+    m_upgrader->stop(kWorkerCloseWaitMs);
+    m_counter->stop();
+    m_counter->wait(kWorkerCloseWaitMs);
     saveConnectionProfileAtExit();
     LogEvent(LangStr(QStringLiteral("cexit")));
     const QString addMarker = AppState::baseDirectory() + QStringLiteral(".add");
@@ -1056,35 +1052,6 @@ void TMainF::ConnectDatabase()
     } catch (const FbError &) {
         LogEvent(LangStr(QStringLiteral("cdbconner")));
     }
-}
-
-void TMainF::addMissingIndexes()
-{
-    try {
-        if (BookIsbnTable::ensure(*m_database))
-            LogEvent(LangStr(QStringLiteral("cisbntable")));
-    } catch (const FbError &e) {
-        LogEvent(LangStr(QStringLiteral("cisbntabler")) + e.message());
-    }
-    // A reconnect while they are being built: the build goes on.
-    if (m_indexer->running())
-        return;
-    m_indexer->start([](DbWorker::Control &control) -> QVariant {
-        const QStringList built = LibrarySchema::buildMissingIndexes(
-            control.database(), [&control](int done, int total, const QString &) {
-                control.progress(done, total);
-                return !control.stopRequested();
-            });
-        return int(built.size());
-    });
-}
-
-void TMainF::indexProgress(qint64 done, qint64 total)
-{
-    if (done == 0)
-        LogEvent(LangStr(QStringLiteral("cdbidx1")));
-    if (done < total)
-        LogEvent(LangStr(QStringLiteral("cdbidx4")).arg(done + 1).arg(total));
 }
 
 void TMainF::showConnectedPath(const QString &path)

@@ -15,6 +15,7 @@ class DbWorker;
 class FbDatabase;
 class FbQuery;
 class FbTransaction;
+class LibraryUpgrader;
 class PrintDBGridEh;
 class LoanSearchBar;
 class QLineEdit;
@@ -141,10 +142,6 @@ private:
     bool keyboardNavigation(QObject *watched, QEvent *event);
     void openMenuBar();
     void stepPage(int step);
-    // Gives a library made before the ordering indexes existed its indexes, in the background;
-    // the console tells how far it has come.
-    void addMissingIndexes();
-    void indexProgress(qint64 done, qint64 total);
     void countsArrived(const QVariant &figures);
     void showCounters();
 
@@ -162,9 +159,9 @@ private:
     // Which counters hold a figure of the open connection.
     bool m_bookCounted = false;
     bool m_givenCounted = false;
-    // Off the window's thread: the counters' counts, and the indexes of an older library.
+    // Off the window's thread: the counters' counts, and what an older library lacks.
     DbWorker *m_counter = nullptr;
-    DbWorker *m_indexer = nullptr;
+    LibraryUpgrader *m_upgrader = nullptr;
     QList<QKeySequence> m_shortcuts;
 
     FbDatabase *m_database = nullptr;

@@ -485,4 +485,15 @@ void TSettings::showEvent(QShowEvent *event)
         move(frame.topLeft());
     }
     DialogBase::showEvent(event);
+    // Never a link: Enter on it would reset the controls, where Enter means "Apply".
+    firstControl()->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget *TSettings::firstControl() const
+{
+    QWidget *group = ui->GroupBox2->isVisibleTo(this) ? ui->GroupBox2 : ui->GroupBox1;
+    for (QWidget *w = group->nextInFocusChain(); w != group && w != this; w = w->nextInFocusChain())
+        if (group->isAncestorOf(w) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    return ui->Button1;
 }

@@ -58,6 +58,7 @@ private:
     void applyClockAndConsole();
     void fillColorBox();
     void connectSignals();
+    QWidget *firstControl() const;
 
     std::unique_ptr<Ui::TSettings> ui;
     QMenu *m_popupMenu = nullptr;

@@ -16,6 +16,7 @@
 #include "ui_BookSearchBar.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
 
 namespace
@@ -48,13 +49,40 @@ BookSearchBar::BookSearchBar(QWidget *parent) : QWidget(parent), ui(std::make_un
     connect(ui->ArrangeUpImg, &ClickableLabel::clicked, this, &BookSearchBar::ArrangeUpImgClick);
     // Enter in the search box searches, as the search picture does.
     connect(ui->edSel2, &QLineEdit::returnPressed, this, &BookSearchBar::SearchImgClick);
-    m_forgiving = new ForgivingSearch(this, ui->edSel2, ui->SelList2, ui->BarLayout);
+    makeStatusLine();
+    m_forgiving = new ForgivingSearch(this, ui->edSel2, ui->SelList2, ui->BarLayout,
+                                      qobject_cast<QBoxLayout *>(m_statusLine->layout()));
+    for (QWidget *said : m_statusLine->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        said->installEventFilter(this);
+}
+
+void BookSearchBar::makeStatusLine()
+{
+    m_statusLine = new QWidget(this);
+    m_statusLine->setObjectName(QStringLiteral("BookStatusLine"));
+    m_statusLine->hide();
+    auto *layout = new QHBoxLayout(m_statusLine);
+    layout->setContentsMargins(2, 0, 2, 0);
+    m_chooseField = new QLabel(LangStr(QStringLiteral("lsrchfirst")), m_statusLine);
+    m_chooseField->setObjectName(QStringLiteral("SearchHintLb"));
+    // Never wider than the window: a long text is cut, the window keeps its size.
+    m_chooseField->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_chooseField->hide();
+    layout->addWidget(m_chooseField);
+    connect(ui->SelList2, &QComboBox::currentIndexChanged, m_chooseField, &QWidget::hide);
 }
 
 BookSearchBar::~BookSearchBar() = default;
 
 bool BookSearchBar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched->parent() == m_statusLine &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        bool says = false;
+        for (const QWidget *said : m_statusLine->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            says = says || said->isVisibleTo(m_statusLine);
+        m_statusLine->setVisible(says);
+    }
     if (watched == ui->SearchImg && event->type() == QEvent::ToolTip)
         return true; // its hint is set, but never shown
     if (watched == ui->edSel2) {
@@ -97,8 +125,10 @@ void BookSearchBar::SearchImgClick()
         ui->edSel2->setFocus();
     if (field < 0) {
         ui->SelList2->setFocus();
+        m_chooseField->show();
         return;
     }
+    m_chooseField->hide();
     m_forgiving->hideOffer();
     if (m_forgiving->ignoreCase() && m_forgiving->showForgiving(field, ui->edSel2->text())) {
         if (mainApi()->IBQuery1()->active() && mainApi()->IBQuery1()->isEmpty())

@@ -9,6 +9,7 @@
 
 class ForgivingSearch;
 class QComboBox;
+class QLabel;
 
 namespace Ui
 {
@@ -23,6 +24,10 @@ public:
     // With a parent frame that has no layout yet, the bar lays itself out to fill it.
     explicit BookSearchBar(QWidget *parent = nullptr);
     ~BookSearchBar() override;
+
+    // The line the window shows under the book list: what a search still needs, and the offer of
+    // the forgiving result. Shown only while it says something.
+    QWidget *statusLine() const { return m_statusLine; }
 
 public slots:
     void SearchImgClick();
@@ -46,10 +51,13 @@ protected:
 private:
     void arrange(bool ascending);
     void openBookList();
+    void makeStatusLine();
 
     std::unique_ptr<Ui::BookSearchBar> ui;
     TitleClickOrder m_titleOrder;
     ForgivingSearch *m_forgiving = nullptr;
+    QWidget *m_statusLine = nullptr;
+    QLabel *m_chooseField = nullptr; // "Search by" has no field yet
 };
 
 // Whether the search text is the prompt of "Search for?" in any language.

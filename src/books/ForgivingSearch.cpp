@@ -6,7 +6,6 @@
 #include "BookStatements.h"
 #include "ChosenEntry.h"
 #include "ClickableLabel.h"
-#include "DbWorker.h"
 #include "EventConsole.h"
 #include "FbDatabase.h"
 #include "FbError.h"
@@ -20,11 +19,11 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 
 #include "LentMark.h"
 
-ForgivingSearch::ForgivingSearch(BookSearchBar *bar, QLineEdit *text, QComboBox *field, QHBoxLayout *layout)
+ForgivingSearch::ForgivingSearch(BookSearchBar *bar, QLineEdit *text, QComboBox *field, QHBoxLayout *layout,
+                                 QBoxLayout *offerPlace)
     : QObject(bar), m_bar(bar), m_text(text), m_field(field)
 {
     m_offer = new ClickableLabel(bar);
@@ -36,9 +35,10 @@ ForgivingSearch::ForgivingSearch(BookSearchBar *bar, QLineEdit *text, QComboBox 
     m_ignoreCase->setObjectName(QStringLiteral("IgnoreCaseChk"));
     m_ignoreCase->setToolTip(LangStr(QStringLiteral("hfsignore")));
     m_ignoreCase->setChecked(flag(kIgnoreCaseKey));
-    // Beside the search box: the offer before it, the toggle after "Search by".
-    const int at = layout->indexOf(text);
-    layout->insertWidget(at, m_offer);
+    // The offer's text is long in every language: it stands under the list, where the window's
+    // width never has to grow for it.
+    m_offer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    offerPlace->addWidget(m_offer);
     layout->insertWidget(layout->indexOf(field) + 1, m_ignoreCase);
     connect(m_ignoreCase, &QCheckBox::toggled, this, [](bool on) { setFlag(kIgnoreCaseKey, on); });
     connect(m_offer, &ClickableLabel::clicked, this, [this] {
@@ -155,37 +155,6 @@ void ForgivingSearch::hideOffer()
 {
     m_offer->hide();
     m_offerField = -1;
-}
-
-void ForgivingSearch::prepareLibrary(FbDatabase &db)
-{
-    static QPointer<DbWorker> filling;
-    try {
-        if (filling || BookSearchCopy::missing(db) == BookSearchCopy::Missing::Nothing)
-            return;
-        LogEvent(LangStr(QStringLiteral("cfsprep")));
-        BookSearchCopy::createTable(db);
-    } catch (const FbError &e) {
-        LogEvent(LangStr(QStringLiteral("cfsprepe")) + e.message());
-        return;
-    }
-    // Reading every book takes minutes at a million: the window stays free meanwhile, and the
-    // triggers already keep what changes.
-    filling = new DbWorker(&db, &db);
-    filling->setObjectName(QStringLiteral("SearchCopyWorker"));
-    DbWorker *worker = filling;
-    connect(worker, &DbWorker::finished, worker, [worker] {
-        LogEvent(LangStr(QStringLiteral("cfsprepd")));
-        worker->deleteLater();
-    });
-    connect(worker, &DbWorker::failed, worker, [worker](const QString &message) {
-        LogEvent(LangStr(QStringLiteral("cfsprepe")) + message);
-        worker->deleteLater();
-    });
-    worker->start([](DbWorker::Control &control) {
-        BookSearchCopy::fillAndIndex(control.database());
-        return QVariant();
-    });
 }
 
 void ForgivingSearch::installMenu(QMenu *library, LentMark *mark)

@@ -10,6 +10,7 @@ class LentMark;
 class QMenu;
 class QCheckBox;
 class QComboBox;
+class QBoxLayout;
 class QHBoxLayout;
 class QLineEdit;
 
@@ -25,7 +26,9 @@ public:
     static constexpr const char *kIgnoreCaseKey = "Ignorecase";
     static constexpr const char *kFilterKey = "Filterastype";
 
-    ForgivingSearch(BookSearchBar *bar, QLineEdit *text, QComboBox *field, QHBoxLayout *layout);
+    // The toggle goes into the bar's layout after "Search by", the offer into offerPlace.
+    ForgivingSearch(BookSearchBar *bar, QLineEdit *text, QComboBox *field, QHBoxLayout *layout,
+                    QBoxLayout *offerPlace);
 
     bool ignoreCase() const;
     // Whether the "Search by" entry has a folded copy (every entry but Id).
@@ -35,10 +38,6 @@ public:
     // After a search that found nothing: counts the forgiving result and offers it.
     void offer(int field, const QString &text);
     void hideOffer();
-
-    // Creates the folded copy in a library that lacks it, logging the steps; a worker fills it.
-    // Run on connect, before the connection's transaction has read BOOK.
-    static void prepareLibrary(FbDatabase &db);
 
     // "Filter as you type" and "Mark lent books", checkable, at the end of the Library menu.
     static void installMenu(QMenu *library, LentMark *mark);

@@ -181,6 +181,11 @@ BookSearchCopy::Missing BookSearchCopy::missing(FbDatabase &db)
     return missingIn(db.catalog());
 }
 
+BookSearchCopy::Missing BookSearchCopy::missing(const LibraryCatalog &catalog)
+{
+    return missingIn(catalog);
+}
+
 void BookSearchCopy::createTable(FbDatabase &db)
 {
     if (!db.connected())

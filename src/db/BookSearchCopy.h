@@ -7,6 +7,7 @@
 
 class ConnectionCharset;
 class FbDatabase;
+class LibraryCatalog;
 
 // The forgiving search's copy of the searchable columns of BOOK: table BOOK_SEARCH, one row per
 // book keyed by its id, each text folded (letter case, ё/е, є/е, і/и, ї/і, ґ/г, Latin accents).
@@ -30,6 +31,7 @@ QString foldExpression(const QString &expression, const ConnectionCharset &chars
 // What the library lacks of the copy: nothing, the indexes only (the filling was cut short), or all.
 enum class Missing { Nothing, Indexes, All };
 Missing missing(FbDatabase &db);
+Missing missing(const LibraryCatalog &catalog);
 // The table and its triggers, when missing (quick: nothing is read). Run it before the
 // connection's own transaction has used BOOK.
 void createTable(FbDatabase &db);

@@ -1,11 +1,10 @@
 #include "LibraryConversion.h"
 
 #include "BookIsbnTable.h"
-#include "BookSearchCopy.h"
 #include "FbDatabase.h"
 #include "FbError.h"
 #include "FbTransaction.h"
-#include "LoanSchema.h"
+#include "LibraryUpgrades.h"
 #include "OwnTransaction.h"
 
 namespace {
@@ -92,9 +91,7 @@ QList<Count> convert(FbDatabase &target, const QString &sourceName, const QStrin
                      const std::function<bool(int done, int total, const QString &table)> &step)
 {
     // What the program adds on connect, so that every table of the old library has its place.
-    LoanSchema::addMissing(target);
-    BookIsbnTable::ensure(target);
-    BookSearchCopy::addIfMissing(target);
+    LibraryUpgrades::runAll(target);
 
     FbDatabase source;
     source.setDatabaseName(sourceName);

@@ -1,11 +1,11 @@
 #include "LibrarySchema.h"
 
-#include "BookSearchCopy.h"
 #include "FbApi.h"
 #include "FbDatabase.h"
 #include "FbError.h"
 #include "FbQuery.h"
 #include "FbTransaction.h"
+#include "LibraryUpgrades.h"
 #include "OwnTransaction.h"
 
 #include <QFile>
@@ -45,17 +45,17 @@ void useUkrainianCollation(FbDatabase &db)
     tr.commit();
 }
 
-QStringList missingIn(const LibraryCatalog &catalog)
+} // namespace
+
+QStringList LibrarySchema::missingIndexes(const LibraryCatalog &catalog)
 {
     const QStringList present = catalog.indexesOf(QStringLiteral("BOOK"));
     QStringList missing;
-    for (const QString &name : LibrarySchema::indexNames())
+    for (const QString &name : indexNames())
         if (!present.contains(name))
             missing << name;
     return missing;
 }
-
-} // namespace
 
 QStringList LibrarySchema::indexNames()
 {
@@ -70,7 +70,7 @@ QStringList LibrarySchema::missingIndexes(FbDatabase &db)
 {
     if (!db.connected())
         db.open();
-    return missingIn(db.catalog());
+    return missingIndexes(db.catalog());
 }
 
 QStringList LibrarySchema::addMissingIndexes(FbDatabase &db,
@@ -79,7 +79,7 @@ QStringList LibrarySchema::addMissingIndexes(FbDatabase &db,
     if (!db.connected())
         db.open();
     OwnTransaction tr(db);
-    const QStringList missing = missingIn(LibraryCatalog::read(db, tr.handle()));
+    const QStringList missing = missingIndexes(LibraryCatalog::read(db, tr.handle()));
     if (missing.isEmpty())
         return {};
     if (beforeBuilding)
@@ -97,7 +97,7 @@ QStringList LibrarySchema::buildMissingIndexes(FbDatabase &db,
 {
     if (!db.connected())
         db.open();
-    const QStringList missing = missingIn(db.catalog());
+    const QStringList missing = missingIndexes(db.catalog());
     QStringList built;
     for (const QString &statement : statements()) {
         const QString name = indexName(statement);
@@ -159,9 +159,12 @@ void LibrarySchema::create(const QString &path, bool withGiven, bool unicode)
         query.setSqlText(statement);
         query.execSQL();
     }
-    // The indexes in one commit rather than one each, once the tables are committed.
+    // The indexes in one commit rather than one each, once the tables are committed; then what
+    // later versions added, so that the program finds nothing to add on its first start. A
+    // library of the older kind stands for one made before those.
     db.close();
     addMissingIndexes(db);
-    BookSearchCopy::addIfMissing(db);
+    if (withGiven)
+        LibraryUpgrades::runAll(db);
     db.close();
 }

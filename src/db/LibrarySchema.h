@@ -6,6 +6,7 @@
 #include <functional>
 
 class FbDatabase;
+class LibraryCatalog;
 
 // The empty library: the file LIBRARY.GDB that the program opens by default.
 namespace LibrarySchema {
@@ -15,7 +16,7 @@ constexpr const char *kCollation = "WIN1251_UA";
 // The statements of the creation script, comments and blank lines left out.
 QStringList statements();
 // Creates an empty library at path; refuses (FbError) when a file is already there.
-// withGiven false leaves out GIVEN, as in libraries of the older kind. unicode makes a library
+// withGiven false leaves out GIVEN and what later versions added, as in libraries of the older kind. unicode makes a library
 // in UTF8 whose texts order as a Ukrainian or Russian reader expects (Latin after Cyrillic).
 void create(const QString &path, bool withGiven = true, bool unicode = false);
 // The lc_ctype of a connection to a library made with or without unicode.
@@ -25,6 +26,7 @@ QString lcCtypeFor(bool unicode);
 QStringList indexNames();
 // Names of the script's indexes that the connected library lacks.
 QStringList missingIndexes(FbDatabase &db);
+QStringList missingIndexes(const LibraryCatalog &catalog);
 // Creates the missing indexes in a transaction of their own, all or none: a failure (FbError)
 // leaves the library as it was. Returns the names created. Run it before the connection's own
 // transaction has used BOOK, which would keep the indexes from being built. beforeBuilding is

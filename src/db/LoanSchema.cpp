@@ -116,6 +116,11 @@ QStringList addMissing(FbDatabase &db)
     return done;
 }
 
+bool lacking(const LibraryCatalog &catalog)
+{
+    return !missingSteps(catalog).isEmpty();
+}
+
 bool present(FbDatabase &db)
 {
     try {

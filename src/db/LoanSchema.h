@@ -3,6 +3,7 @@
 #include <QStringList>
 
 class FbDatabase;
+class LibraryCatalog;
 
 // What the loans need beyond GIVEN: a due date on each loan, the borrowers' book, the loan
 // history kept by a trigger on GIVEN, and a counter of GIVEN's changes (GIVEN_CHANGES). Added on
@@ -12,6 +13,8 @@ namespace LoanSchema {
 // The statements that bring a library up to date, in order, for what it lacks. Empty when
 // nothing is missing. Statements on GIVEN are left out while GIVEN itself is missing.
 QStringList missingStatements(FbDatabase &db);
+// Whether the library lacks any of it.
+bool lacking(const LibraryCatalog &catalog);
 // Runs the missing statements in transactions of their own (tables and column first, then the
 // trigger and indexes that use them); a failure (FbError) leaves that step undone. Returns the
 // statements run.

@@ -111,14 +111,11 @@ DbWorker *SqlPage::worker()
     connect(m_worker, &DbWorker::failed, this, &SqlPage::workEnded);
     connect(m_worker, &DbWorker::finished, this, [this](const QVariant &result) {
         setRunning(false);
-        runGuarded([&result] {
-            if (result.typeId() == QMetaType::Bool)
-                mainApi()->IBQuery2()->finishOpen(true, result.toBool());
-            else if (result.toLongLong() >= 0)
-                LogEvent(LangStr(QStringLiteral("csqlchanged")) + QLatin1Char(' ') +
-                         QString::number(result.toLongLong()));
-        });
-        if (result.typeId() != QMetaType::Bool)
+        // A run leaves one console line, its statement; how many rows a change touched was
+        // asked before it was kept.
+        if (result.typeId() == QMetaType::Bool)
+            runGuarded([&result] { mainApi()->IBQuery2()->finishOpen(true, result.toBool()); });
+        else
             emit changesStored();
     });
     return m_worker;
@@ -166,6 +163,7 @@ void SqlPage::SqlOkBtnClick()
         return;
     FbQuery *query = mainApi()->IBQuery2();
     query->clearSql();
+    ui->DBGridEh3->setStatusText(QString());
     const QString statement = ui->edSQL->text();
     query->setSqlText(statement);
     LogSql(statement);
@@ -235,10 +233,11 @@ void SqlPage::workEnded(const QString &message, bool stopped)
 {
     setRunning(false);
     mainApi()->IBQuery2()->finishOpen(false, false); // a reading left half open is let go
+    // Said under the page's empty result, not on the console: a run leaves only its statement there.
     if (stopped)
-        LogEvent(LangStr(QStringLiteral("csqlstopped")));
+        ui->DBGridEh3->setStatusText(LangStr(QStringLiteral("csqlstopped")));
     else if (message == QLatin1String(NotKept::kText))
-        LogEvent(LangStr(QStringLiteral("csqlundone")));
+        ui->DBGridEh3->setStatusText(LangStr(QStringLiteral("csqlundone")));
     else
         UserPrompts::showError(message);
 }

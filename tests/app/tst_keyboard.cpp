@@ -76,6 +76,8 @@ private slots:
     void tabLeavesTheListAndCtrlTabSwitchesPages_data();
     void tabLeavesTheListAndCtrlTabSwitchesPages();
     void settingsLinksByKeyboard();
+    void settingsCtrlSThenEnterApplies_data();
+    void settingsCtrlSThenEnterApplies();
     void viewWindowClosesWithEscape();
 };
 
@@ -246,6 +248,37 @@ void TestKeyboard::settingsLinksByKeyboard()
     QCOMPARE(QApplication::focusWidget(), general);
     QTest::keyClick(general, Qt::Key_Return);
     QVERIFY(!others->isVisible());
+}
+
+void TestKeyboard::settingsCtrlSThenEnterApplies_data()
+{
+    QTest::addColumn<bool>("others"); // the group left on show when the window was last closed
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("General") << false << u"SettingsShowtimeChk"_s << QByteArray("Showtime=0\r\n");
+    QTest::newRow("Others") << true << u"SettingsHideLeftFrame"_s << QByteArray("Hideleftframe=1\r\n");
+}
+
+void TestKeyboard::settingsCtrlSThenEnterApplies()
+{
+    QFETCH(bool, others);
+    QFETCH(QString, first);
+    QFETCH(QByteArray, written);
+    AppFixture app;
+    app.start();
+    if (others)
+        Settings->Label7Click();
+    showActive(MainF);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : MainF, Qt::Key_S, Qt::ControlModifier);
+    // (A dialog's window counts as active while its owner is: wait for the dialog itself.)
+    QTRY_VERIFY(Settings->isActiveWindow());
+    QCOMPARE(QApplication::focusWidget()->objectName(), first);
+    // The first control answers the keyboard; Enter then applies and closes.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!Settings->isVisible());
+    QVERIFY2(TestLibrary::fileBytes(app.path(u".settings"_s)).contains(written),
+             TestLibrary::fileBytes(app.path(u".settings"_s)).constData());
 }
 
 void TestKeyboard::viewWindowClosesWithEscape()

@@ -20,6 +20,8 @@
 #include "ui_MainWindow.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -53,6 +55,8 @@ class TestMainWindow : public QObject
     Q_OBJECT
 private slots:
     void opensOnBookPageWithBooks();
+    void windowKeepsItsSizeInEveryLanguage_data();
+    void windowKeepsItsSizeInEveryLanguage();
     void longBookListCanBeStopped_data();
     void longBookListCanBeStopped();
     void rerunGoesStraightToTheNewRows();
@@ -411,22 +415,17 @@ void TestMainWindow::libraryWithoutIndexesGetsThemOnce()
     app.start();
     // The window is up with its list while the indexes are built beside it.
     QVERIFY(MainF->IBQuery1()->active());
-    const QString adding = QStringLiteral("Adding indexes for arranging the book list ...");
-    const QString added = QStringLiteral("Indexes for arranging the book list added");
-    QTRY_VERIFY(AppFixture::consoleMessages().contains(added));
-    QStringList log = AppFixture::consoleMessages();
-    QCOMPARE(log.count(adding), 1);
-    QCOMPARE(log.count(added), 1);
-    QVERIFY(log.indexOf(added) > log.indexOf(adding));
-    QVERIFY(log.filter(QStringLiteral("Adding index 1 of 19 ")).size() == 1);
-    QVERIFY(LibrarySchema::missingIndexes(*MainF->IBDatabase1()).isEmpty());
-
+    auto *upgrader = MainF->findChild<DbWorker *>(QStringLiteral("UpgradeWorker"));
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(upgrader->running());
+    // A reconnect meanwhile lets the build go on and does not announce it again.
     MainF->ConnectDatabase();
-    QVERIFY(!MainF->findChild<DbWorker *>(QStringLiteral("IndexWorker"))->running()
-            || MainF->findChild<DbWorker *>(QStringLiteral("IndexWorker"))->wait(60000));
-    log = AppFixture::consoleMessages();
-    QCOMPARE(log.count(adding), 1);
-    QCOMPARE(log.count(added), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!upgrader->running(), 60000);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(LibrarySchema::missingIndexes(*MainF->IBDatabase1()).isEmpty());
+    const QStringList log = AppFixture::consoleMessages();
+    QCOMPARE(log.count(QStringLiteral("Adding indexes for arranging the book list ...")), 1);
+    QCOMPARE(log.filter(QStringLiteral("index")).size(), 1);
 }
 
 void TestMainWindow::closeDuringIndexBuildLosesNothing()
@@ -456,11 +455,10 @@ void TestMainWindow::closeDuringIndexBuildLosesNothing()
         }
         TestLibrary::dropOrderingIndexes(library);
         app.start();
-        auto *indexer = MainF->findChild<DbWorker *>(QStringLiteral("IndexWorker"));
-        QVERIFY(indexer->running());
+        auto *indexer = MainF->findChild<DbWorker *>(QStringLiteral("UpgradeWorker"));
+        QCoreApplication::sendPostedEvents();
         // Closed as soon as the build has begun: the closing waits for the worker to give up.
-        QSignalSpy begun(indexer, &DbWorker::progress);
-        QVERIFY(begun.wait(60000));
+        QVERIFY(indexer->running());
         app.closeMainWindow();
         QVERIFY(!indexer->running());
         const QStringList log = AppFixture::consoleMessages();
@@ -482,42 +480,99 @@ void TestMainWindow::closeDuringIndexBuildLosesNothing()
     QVERIFY(QFile::remove(again.path(QStringLiteral("LIBRARY.GDB"))));
     QVERIFY(QFile::rename(keep, again.path(QStringLiteral("LIBRARY.GDB"))));
     again.start();
-    QTRY_VERIFY_WITH_TIMEOUT(
-        AppFixture::consoleMessages().contains(QStringLiteral("Indexes for arranging the book list added")), 120000);
+    QCoreApplication::sendPostedEvents();
+    auto *upgrader = MainF->findChild<DbWorker *>(QStringLiteral("UpgradeWorker"));
+    QVERIFY(upgrader->running());
+    QTRY_VERIFY_WITH_TIMEOUT(!upgrader->running(), 120000);
     QVERIFY(LibrarySchema::missingIndexes(*MainF->IBDatabase1()).isEmpty());
+}
+
+void TestMainWindow::windowKeepsItsSizeInEveryLanguage_data()
+{
+    QTest::addColumn<QByteArray>("language");
+    QTest::newRow("English") << QByteArray("en");
+    QTest::newRow("Russian") << QByteArray("ru");
+    QTest::newRow("Ukrainian") << QByteArray("ua");
+}
+
+void TestMainWindow::windowKeepsItsSizeInEveryLanguage()
+{
+    QFETCH(QByteArray, language);
+    AppFixture app;
+    const QString settings = app.path(QStringLiteral(".settings"));
+    TestLibrary::writeFile(settings, TestLibrary::fileBytes(settings).replace("Language=en", "Language=" + language));
+    app.start();
+    QVERIFY(QTest::qWaitForWindowExposed(MainF));
+    const QSize documents(800, 550);
+    QCOMPARE(MainF->size(), documents);
+    auto *toggle = MainF->findChild<QCheckBox *>(QStringLiteral("IgnoreCaseChk"));
+    QVERIFY(toggle->width() >= toggle->sizeHint().width()); // its text whole
+
+    // A search that finds nothing but offers what it finds ignoring case; then one without a field.
+    FbQuery add(MainF->IBDatabase1());
+    add.setSqlText(QStringLiteral("INSERT INTO book (title, author, iyear, publisher, genre) "
+                                  "VALUES ('Война и мир', 'Лев Толстой', '1869', 'P', 'G')"));
+    add.execSQL();
+    auto *field = MainF->findChild<QComboBox *>(QStringLiteral("SelList2"));
+    auto *text = MainF->findChild<QLineEdit *>(QStringLiteral("edSel2"));
+    auto *search = MainF->findChild<QLabel *>(QStringLiteral("SearchImg"));
+    field->setCurrentIndex(1);
+    text->setText(QStringLiteral("толстой"));
+    QTest::mouseClick(search, Qt::LeftButton);
+    QVERIFY(MainF->IBQuery1()->isEmpty());
+    auto *offer = MainF->findChild<QLabel *>(QStringLiteral("ForgivingOffer"));
+    QTRY_VERIFY(offer->isVisible());
+    QCoreApplication::sendPostedEvents(); // the layouts' requests
+    QCOMPARE(MainF->size(), documents);
+    QVERIFY(offer->width() >= offer->sizeHint().width());
+    field->setCurrentIndex(-1);
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTRY_VERIFY(MainF->findChild<QLabel *>(QStringLiteral("SearchHintLb"))->isVisible());
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(MainF->size(), documents);
 }
 
 void TestMainWindow::shortcutsFromFocusedEditField_data()
 {
     QTest::addColumn<QKeySequence>("keys");
-    QTest::addColumn<QString>("window");
-    QTest::newRow("Ctrl+A add book") << QKeySequence(QStringLiteral("Ctrl+A")) << QStringLiteral("add");
-    QTest::newRow("Ctrl+E edit book") << QKeySequence(QStringLiteral("Ctrl+E")) << QStringLiteral("cng");
-    QTest::newRow("Ctrl+D delete book") << QKeySequence(QStringLiteral("Ctrl+D")) << QStringLiteral("del");
-    QTest::newRow("Ctrl+S settings") << QKeySequence(QStringLiteral("Ctrl+S")) << QStringLiteral("Settings");
-    QTest::newRow("Ctrl+B view book") << QKeySequence(QStringLiteral("Ctrl+B")) << QStringLiteral("ViewF");
+    QTest::addColumn<bool>("inTextBox"); // else in the book list
+    QTest::addColumn<QString>("window"); // empty: the text box takes the key
+    QTest::newRow("Ctrl+A in a text box selects its text") << QKeySequence(QStringLiteral("Ctrl+A")) << true << QString();
+    QTest::newRow("Ctrl+A in the list adds a book") << QKeySequence(QStringLiteral("Ctrl+A")) << false
+                                                    << QStringLiteral("add");
+    QTest::newRow("Ctrl+E edit book") << QKeySequence(QStringLiteral("Ctrl+E")) << true << QStringLiteral("cng");
+    QTest::newRow("Ctrl+D delete book") << QKeySequence(QStringLiteral("Ctrl+D")) << true << QStringLiteral("del");
+    QTest::newRow("Ctrl+S settings") << QKeySequence(QStringLiteral("Ctrl+S")) << true << QStringLiteral("Settings");
+    QTest::newRow("Ctrl+B view book") << QKeySequence(QStringLiteral("Ctrl+B")) << true << QStringLiteral("ViewF");
 }
 
 void TestMainWindow::shortcutsFromFocusedEditField()
 {
     QFETCH(QKeySequence, keys);
+    QFETCH(bool, inTextBox);
     QFETCH(QString, window);
     AppFixture app;
     app.start();
     MainF->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(MainF));
-    MainF->LeftSqlLnkClick();
     QLineEdit *edSQL = MainF->sqlPage()->edSQL();
-    edSQL->setText(QStringLiteral("select 1 from rdb$database"));
-    edSQL->setFocus();
-    QTRY_VERIFY(edSQL->hasFocus());
-    QTest::keySequence(edSQL, keys);
+    QWidget *focus = MainF->form()->DBGridEh1;
+    if (inTextBox) {
+        MainF->LeftSqlLnkClick();
+        edSQL->setText(QStringLiteral("select 1 from rdb$database"));
+        focus = edSQL;
+    }
+    focus->setFocus();
+    QTRY_VERIFY(focus->hasFocus());
+    QTest::keySequence(focus, keys);
     QWidget *shown = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == window)
+        if (w->objectName() == (window.isEmpty() ? QStringLiteral("add") : window))
             shown = w;
-    QVERIFY2(shown && shown->isVisible(), qPrintable(window));
-    QVERIFY(!edSQL->hasSelectedText()); // the edit field did not take the key
+    QVERIFY(shown);
+    QCOMPARE(shown->isVisible(), !window.isEmpty());
+    // The edit field took the key exactly when no window opened.
+    QCOMPARE(edSQL->hasSelectedText(), window.isEmpty());
 }
 
 void TestMainWindow::pageLinksAndColours()

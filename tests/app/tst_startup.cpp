@@ -1,14 +1,17 @@
 #include "AppFixture.h"
 #include "AppState.h"
+#include "DbWorker.h"
 #include "EngineCheck.h"
 #include "EventConsole.h"
 #include "FbDatabase.h"
 #include "LangStr.h"
+#include "LibraryUpgrades.h"
 #include "MainWindow.h"
 #include "RegisterWindow.h"
 #include "RuntimeDirectory.h"
 #include "SettingsList.h"
 #include "Splash.h"
+#include "TestLibrary.h"
 #include "UserPrompts.h"
 #include "ui_Splash.h"
 
@@ -49,6 +52,8 @@ private slots:
     void normalStart_data();
     void normalStart();
     void linesCarryTimeStamp();
+    void upgradesFollowTheConnectLines_data();
+    void upgradesFollowTheConnectLines();
     void unreadableProfileIsSwallowed();
     void missingLibraryKeepsProgramRunning();
     void firstRunWaitsForOk_data();
@@ -104,8 +109,6 @@ void TestStartup::normalStart()
         expected << QStringLiteral("Disconnecting from database ...")
                  << QStringLiteral("Disconnecting from database: disconnected")
                  << QStringLiteral("Connecting to database ...")
-                 // A new library gets the tables of the ISBNs and of the loans' due dates at its first connect.
-                 << LangStr(QStringLiteral("cisbntable")) << LangStr(QStringLiteral("cloanupg"))
                  << QStringLiteral("Connecting to database: successful")
                  << QStringLiteral("Connected to: ") + app.path(QStringLiteral("LIBRARY.GDB"));
     expected << QStringLiteral("Connection settings loaded") << QStringLiteral("Work started");
@@ -115,6 +118,50 @@ void TestStartup::normalStart()
     QVERIFY(!SplashF->form()->DoneLb->isVisible());
     // The platform the program runs on, as the version line above names it.
     QCOMPARE(SplashF->form()->Label6->text(), QStringLiteral("Platform: Linux"));
+}
+
+void TestStartup::upgradesFollowTheConnectLines_data()
+{
+    QTest::addColumn<bool>("firstVersion"); // else a library the program makes today
+    QTest::newRow("library of the first version") << true;
+    QTest::newRow("new library") << false;
+}
+
+void TestStartup::upgradesFollowTheConnectLines()
+{
+    QFETCH(bool, firstVersion);
+    AppFixture::Files files;
+    files.profile = true;
+    AppFixture app(files);
+    const QString library = app.path(QStringLiteral("LIBRARY.GDB"));
+    if (firstVersion)
+        TestLibrary::makeFirstVersion(library);
+    app.start();
+    auto *upgrader = MainF->findChild<DbWorker *>(QStringLiteral("UpgradeWorker"));
+    QVERIFY(upgrader);
+    QCoreApplication::sendPostedEvents(); // a step is started once start-up has ended
+    QTRY_VERIFY_WITH_TIMEOUT(!upgrader->running() && LibraryUpgrades::missing(*MainF->IBDatabase1()).isEmpty(),
+                             120000);
+    QCoreApplication::sendPostedEvents();
+
+    const QStringList log = AppFixture::consoleMessages();
+    const qsizetype at = log.indexOf(QStringLiteral("Connecting to database ..."));
+    QVERIFY(at >= 0);
+    QStringList announcements;
+    for (const LibraryUpgrades::Step &step : LibraryUpgrades::steps())
+        announcements << LangStr(QLatin1String(step.announcement));
+    // The document's lines together and in order; every step after them, once each, in the list's order.
+    QCOMPARE(log.mid(at), QStringList({QStringLiteral("Connecting to database ..."),
+                                       QStringLiteral("Connecting to database: successful"),
+                                       QStringLiteral("Connected to: ") + library,
+                                       QStringLiteral("Connection settings loaded"), QStringLiteral("Work started"),
+                                       QStringLiteral("{SQL} select * from BOOK")})
+                              + (firstVersion ? announcements : QStringList()));
+    if (firstVersion) {
+        MainF->IBDatabase1()->close();
+        TestLibrary made;
+        QCOMPARE(TestLibrary::structure(library), TestLibrary::structure(made.path()));
+    }
 }
 
 void TestStartup::linesCarryTimeStamp()

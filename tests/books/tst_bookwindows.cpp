@@ -612,11 +612,22 @@ void TestBookWindows::searchWithoutFieldOnlyMovesFocus()
     BookSearchBar *bar = placeSearchBar();
     QApplication::setActiveWindow(MainF);
     const int linesBefore = EventConsole::lines().size();
+    auto *hint = MainF->findChild<QLabel *>(QStringLiteral("SearchHintLb"));
+    QVERIFY(!hint->isVisible());
     QTest::mouseClick(child<QLabel>(bar, "SearchImg"), Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), child<QComboBox>(bar, "SelList2"));
     QTest::mouseClick(child<QLabel>(bar, "ArrangeDownImg"), Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), child<QComboBox>(bar, "SelList3"));
     QCOMPARE(EventConsole::lines().size(), linesBefore);
+    // Enter in the search box likewise, and the line under the list says what to choose.
+    pressIn(child<QLineEdit>(bar, "edSel2"), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), child<QComboBox>(bar, "SelList2"));
+    QCOMPARE(EventConsole::lines().size(), linesBefore);
+    QVERIFY(hint->isVisible());
+    QCOMPARE(hint->text(), QStringLiteral("Choose in \"Search by\" the field to search"));
+    child<QComboBox>(bar, "SelList2")->setCurrentIndex(0);
+    QVERIFY(!hint->isVisible());
+    QVERIFY(!MainF->findChild<QWidget *>(QStringLiteral("BookStatusLine"))->isVisible());
 
     // The prompt goes on a mouse click and comes back when the field is left empty.
     auto *edit = child<QLineEdit>(bar, "edSel2");

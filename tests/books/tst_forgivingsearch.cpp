@@ -146,10 +146,12 @@ void TestForgivingSearch::olderLibraryIsFilledBesideTheWindow()
         db.close();
     }
     app.start();
+    QCoreApplication::sendPostedEvents();
     QVERIFY(AppFixture::consoleMessages().contains(u"Preparing the search that ignores case ..."_s));
-    QTRY_VERIFY_WITH_TIMEOUT(AppFixture::consoleMessages().contains(u"Search that ignores case: ready"_s), 60000);
+    auto *upgrader = MainF->findChild<DbWorker *>(u"UpgradeWorker"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(!upgrader->running(), 60000);
     search(0, u"елка"_s);
-    QCOMPARE(child<ClickableLabel>(searchBar(), "ForgivingOffer")->text(), u"Found 1 ignoring case"_s);
+    QCOMPARE(child<ClickableLabel>(MainF, "ForgivingOffer")->text(), u"Found 1 ignoring case"_s);
 }
 
 void TestForgivingSearch::nothingFoundOffersTheForgivingResult()
@@ -164,7 +166,7 @@ void TestForgivingSearch::nothingFoundOffersTheForgivingResult()
     QCOMPARE(sqlLines().last(), u"SELECT * FROM book WHERE author like '%толстой%'"_s);
     QCOMPARE(rowCount(), 0);
     QCOMPARE(bookGrid()->statusText(), u"Nothing found"_s);
-    auto *offer = child<ClickableLabel>(searchBar(), "ForgivingOffer");
+    auto *offer = child<ClickableLabel>(MainF, "ForgivingOffer");
     QVERIFY(offer->isVisible());
     QCOMPARE(offer->text(), u"Found 2 ignoring case"_s);
 
@@ -358,9 +360,9 @@ void TestForgivingSearch::unicodeLibraryStoresAndFindsAccents()
     QCOMPARE(MainF->IBQuery1()->fieldText(u"TITLE"_s), u"Les Misérables"_s);
     search(0, u"gdansk"_s);
     QCOMPARE(rowCount(), 0);
-    QCOMPARE(child<ClickableLabel>(searchBar(), "ForgivingOffer")->text(), u"Found 1 ignoring case"_s);
+    QCOMPARE(child<ClickableLabel>(MainF, "ForgivingOffer")->text(), u"Found 1 ignoring case"_s);
     search(0, u"straß"_s);
-    QCOMPARE(child<ClickableLabel>(searchBar(), "ForgivingOffer")->text(), u"Found 1 ignoring case"_s);
+    QCOMPARE(child<ClickableLabel>(MainF, "ForgivingOffer")->text(), u"Found 1 ignoring case"_s);
     // Cyrillic before Latin, as a Ukrainian reader expects.
     child<QComboBox>(searchBar(), "SelList3")->setCurrentIndex(1);
     MainF->LeftRefreshAllLbClick();

@@ -5,6 +5,7 @@
 #include "FbTransaction.h"
 #include "LibraryCatalog.h"
 #include "LibrarySchema.h"
+#include "LibraryUpgrades.h"
 #include "LoanSchema.h"
 #include "OwnTransaction.h"
 #include "LockDirectory.h"
@@ -99,6 +100,7 @@ private slots:
     void orderingUsesItsIndex_data();
     void orderingUsesItsIndex();
     void missingIndexesAddedOnce();
+    void firstVersionUpgradedToWhatANewLibraryHolds();
     void catalogueNamesWhatTheLibraryHas_data();
     void catalogueNamesWhatTheLibraryHas();
     void catalogueKeptOnlyWhileConnecting();
@@ -543,6 +545,40 @@ void TestFbDatabase::missingIndexesAddedOnce()
     QVERIFY(q.plan().contains(QStringLiteral("BOOK_TITLE_DESC")));
 }
 
+void TestFbDatabase::firstVersionUpgradedToWhatANewLibraryHolds()
+{
+    TestLibrary made;
+    {
+        // What the program makes today has nothing left to add.
+        Connection c(made);
+        QCOMPARE(LibraryUpgrades::missing(c.db), QList<int>());
+    }
+    TestLibrary old;
+    TestLibrary::makeFirstVersion(old.path());
+    const QStringList before = TestLibrary::structure(old.path());
+    Connection c(old);
+    c.exec(insertBook(QStringLiteral("Кобзар")));
+    c.exec(QStringLiteral("INSERT INTO given (given_id, given_to, given_date) VALUES (1, 'Олег', '2024-03-01')"));
+    c.db.close();
+    QCOMPARE(LibraryUpgrades::missing(c.db).size(), LibraryUpgrades::steps().size());
+    c.db.close();
+
+    LibraryUpgrades::runAll(c.db);
+    c.db.close();
+    const QStringList upgraded = TestLibrary::structure(old.path());
+    QVERIFY(upgraded != before);
+    QCOMPARE(upgraded, TestLibrary::structure(made.path()));
+    // Every step run once more changes nothing.
+    for (int step = 0; step < LibraryUpgrades::steps().size(); ++step)
+        LibraryUpgrades::run(step, c.db);
+    c.db.close();
+    QCOMPARE(TestLibrary::structure(old.path()), upgraded);
+    // The first version's book and loan are kept, and the book is in the search copy.
+    QCOMPARE(TestLibrary::rows(c.db, QStringLiteral("SELECT b.title, g.given_to FROM book b JOIN given g ON g.given_id = b.id")),
+             QStringList{QStringLiteral("Кобзар|Олег")});
+    QCOMPARE(TestLibrary::rows(c.db, QStringLiteral("SELECT s_title FROM book_search")), QStringList{QStringLiteral("КОБЗАР")});
+}
+
 void TestFbDatabase::catalogueNamesWhatTheLibraryHas_data()
 {
     QTest::addColumn<bool>("unicode");
@@ -850,6 +886,8 @@ void TestFbDatabase::mklibraryRefusesExistingFile()
     q.open();
     QCOMPARE(q.fieldNames().mid(0, 3), (QStringList{"ID", "TITLE", "AUTHOR"}));
     QCOMPARE(q.fieldText(QStringLiteral("Id")), QStringLiteral("1"));
+    // It holds all a later version added: its first start adds nothing.
+    QCOMPARE(LibraryUpgrades::missing(db), QList<int>());
 }
 
 void TestFbDatabase::mklibrarySample()

@@ -208,6 +208,7 @@ void TestLoanDue::emailForms()
 void TestLoanDue::upgradeOnceAndOlderStatementsStillWork()
 {
     TestLibrary lib;
+    TestLibrary::makeFirstVersion(lib.path());
     FbDatabase db;
     FbTransaction tr(&db);
     lib.configure(db);

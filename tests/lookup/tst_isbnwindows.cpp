@@ -139,11 +139,10 @@ void TestIsbnWindows::tableIsMadeOnConnect()
     app.start();
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM rdb$relations WHERE rdb$relation_name = 'BOOK_ISBN'")),
              QStringList{QStringLiteral("1")});
-    QVERIFY(AppFixture::consoleMessages().contains(LangStr(QStringLiteral("cisbntable"))));
-    // Once there, a reconnection leaves it alone.
-    UserPrompts::clearShownMessages();
+    // A new library holds it already; a reconnection leaves it alone.
     MainF->ConnectDatabase();
-    QCOMPARE(AppFixture::consoleMessages().count(LangStr(QStringLiteral("cisbntable"))), 1);
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!AppFixture::consoleMessages().contains(LangStr(QStringLiteral("cisbntable"))));
 }
 
 void TestIsbnWindows::scannerFillsAddWindowAndNextSource()

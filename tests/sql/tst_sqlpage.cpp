@@ -268,21 +268,20 @@ void TestSqlPage::changeOfSeveralRowsKeptOnlyWhenConfirmed_data()
     QTest::addColumn<int>("answer"); // 0: no question expected
     QTest::addColumn<QString>("question");
     QTest::addColumn<QStringList>("authors");
-    QTest::addColumn<QString>("console");
+    QTest::addColumn<QString>("status"); // under the page's empty result
     const QStringList before{u"A"_s, u"A"_s, u"A"_s};
+    const QString notKept = u"The change was not kept; the library is as it was"_s;
     QTest::newRow("three rows, no") << u"update book set author = 'X'"_s << int(QMessageBox::No)
-                                    << u"3 rows will be changed. Keep the change?"_s << before
-                                    << u"The change was not kept; the library is as it was"_s;
+                                    << u"3 rows will be changed. Keep the change?"_s << before << notKept;
     QTest::newRow("three rows, yes") << u"update book set author = 'X'"_s << int(QMessageBox::Yes)
                                      << u"3 rows will be changed. Keep the change?"_s
-                                     << QStringList{u"X"_s, u"X"_s, u"X"_s} << u"Rows changed: 3"_s;
+                                     << QStringList{u"X"_s, u"X"_s, u"X"_s} << QString();
     QTest::newRow("two rows deleted, no") << u"delete from book where title <> 'First'"_s << int(QMessageBox::No)
-                                          << u"2 rows will be changed. Keep the change?"_s << before
-                                          << u"The change was not kept; the library is as it was"_s;
+                                          << u"2 rows will be changed. Keep the change?"_s << before << notKept;
     QTest::newRow("one row, no question") << u"update book set author = 'Y' where title = 'Second'"_s << 0 << QString()
-                                          << QStringList{u"A"_s, u"Y"_s, u"A"_s} << u"Rows changed: 1"_s;
+                                          << QStringList{u"A"_s, u"Y"_s, u"A"_s} << QString();
     QTest::newRow("no row, no question") << u"update book set author = 'Y' where title = 'None'"_s << 0 << QString()
-                                         << before << u"Rows changed: 0"_s;
+                                         << before << QString();
 }
 
 void TestSqlPage::changeOfSeveralRowsKeptOnlyWhenConfirmed()
@@ -291,7 +290,7 @@ void TestSqlPage::changeOfSeveralRowsKeptOnlyWhenConfirmed()
     QFETCH(int, answer);
     QFETCH(QString, question);
     QFETCH(QStringList, authors);
-    QFETCH(QString, console);
+    QFETCH(QString, status);
     const auto authorsNow = [] {
         return TestLibrary::rows(*MainF->IBDatabase1(), u"select author from book order by title"_s);
     };
@@ -311,10 +310,13 @@ void TestSqlPage::changeOfSeveralRowsKeptOnlyWhenConfirmed()
         UserPrompts::setNextAnswer(QMessageBox::StandardButton(answer));
     control<QRadioButton>("rbWrite")->setChecked(true);
     edSQL()->setText(statement);
+    const QStringList consoleBefore = AppFixture::consoleMessages();
     QTest::keyClick(edSQL(), Qt::Key_Return);
     waitForStatement();
     QCOMPARE(UserPrompts::shownMessages(), question.isEmpty() ? QStringList() : QStringList{question});
-    QVERIFY2(AppFixture::consoleMessages().contains(console), qPrintable(AppFixture::consoleMessages().join('\n')));
+    // One console line for the run, whatever the answer: the statement.
+    QCOMPARE(AppFixture::consoleMessages(), QStringList(consoleBefore) << u"{SQL} "_s + statement);
+    QCOMPARE(MainF->sqlPage()->DBGridEh3()->statusText(), status);
     // Durable as the console says: a new connection sees the same.
     MainF->ConnectDatabase();
     QCOMPARE(authorsNow(), authors);
@@ -374,7 +376,8 @@ void TestSqlPage::longStatementCanBeStopped()
     waitForStatement();
     QVERIFY(!stop->isVisible());
     QCOMPARE(UserPrompts::shownMessages(), QStringList());
-    QVERIFY(AppFixture::consoleMessages().contains(u"The statement was stopped"_s));
+    QCOMPARE(MainF->sqlPage()->DBGridEh3()->statusText(), u"The statement was stopped"_s);
+    QCOMPARE(AppFixture::consoleMessages().last(), u"{SQL} "_s + statement);
     QVERIFY(!MainF->IBQuery2()->active());
     QCOMPARE(TestLibrary::rows(*MainF->IBDatabase1(), u"select author from book order by id"_s), authors);
 }

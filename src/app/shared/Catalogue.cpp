@@ -385,14 +385,6 @@ constexpr Entry kEntries[] = {
      u"Adding indexes for arranging the book list ...",
      u"Добавление индексов для упорядочивания списка книг ...",
      u"Додавання індексів для впорядкування списку книжок ..."},
-    {"cdbidx2",
-     u"Indexes for arranging the book list added",
-     u"Индексы для упорядочивания списка книг добавлены",
-     u"Індекси для впорядкування списку книжок додано"},
-    {"cdbidx3",
-     u"Indexes could not be added, the library is as it was: ",
-     u"Индексы добавить не удалось, библиотека осталась прежней: ",
-     u"Індекси додати не вдалося, бібліотека залишилася такою, як була: "},
     {"lgvbto", u"Give book", u"Отдать книгу", u"Віддати книжку"},
     {"lcmbackb", u"Back book", u"Вернуть книгу", u"Повернути книжку"},
     {"lbkoprs", u"Operations on books", u"Операции с книгами", u"Операції з книжками"},
@@ -601,7 +593,6 @@ constexpr Entry kEntries[] = {
      u"Файл не является файлом CSV; ничего не импортировано",
      u"Файл не є файлом CSV; нічого не імпортовано"},
     {"cimpmore", u"Further rejected rows:", u"Других отклонённых строк:", u"Інших відхилених рядків:"},
-    {"csqlchanged", u"Rows changed:", u"Изменено строк:", u"Змінено рядків:"},
     {"csqlundone",
      u"The change was not kept; the library is as it was",
      u"Изменение не сохранено; база данных осталась прежней",
@@ -630,10 +621,6 @@ constexpr Entry kEntries[] = {
     // ---- end
 
     // ---- Speed at a million books
-    {"cdbidx4",
-     u"Adding index %1 of %2 for arranging the book list ...",
-     u"Добавление индекса %1 из %2 для упорядочивания списка книг ...",
-     u"Додавання індексу %1 з %2 для впорядкування списку книжок ..."},
     {"cdbidx5",
      u"Not all indexes for arranging the book list were added; the next start adds the rest: ",
      u"Не все индексы для упорядочивания списка книг добавлены; остальные добавит следующий запуск: ",
@@ -647,10 +634,10 @@ constexpr Entry kEntries[] = {
      u"Искать без учёта регистра, ё/е, і/и и надстрочных знаков",
      u"Шукати без урахування регістру, ё/е, і/и та надрядкових знаків"},
     {"lfsfound", u"Found %1 ignoring case", u"Найдено %1 без учёта регистра", u"Знайдено %1 без урахування регістру"},
+    {"lsrchfirst", u"Choose in \"Search by\" the field to search", u"Выберите в «Искать по» поле для поиска",
+     u"Виберіть у «Шукати по» поле для пошуку"},
     {"cfsprep", u"Preparing the search that ignores case ...", u"Подготовка поиска без учёта регистра ...",
      u"Підготовка пошуку без урахування регістру ..."},
-    {"cfsprepd", u"Search that ignores case: ready", u"Поиск без учёта регистра: готов",
-     u"Пошук без урахування регістру: готовий"},
     {"cfsprepe", u"Search that ignores case: error! ", u"Поиск без учёта регистра: ошибка! ",
      u"Пошук без урахування регістру: помилка! "},
     {"mfsfilter", u"Filter as you type", u"Фильтр при вводе", u"Фільтр під час введення"},
@@ -661,9 +648,9 @@ constexpr Entry kEntries[] = {
 
     // ---- Loans: due dates, borrowers, history
     {"cloanupg",
-     u"Library prepared for due dates, borrowers and loan history",
-     u"Библиотека подготовлена для сроков возврата, читателей и истории выдачи",
-     u"Бібліотеку підготовлено для строків повернення, позичальників та історії позик"},
+     u"Preparing the library for due dates, borrowers and loan history ...",
+     u"Подготовка библиотеки для сроков возврата, читателей и истории выдачи ...",
+     u"Підготовка бібліотеки для строків повернення, позичальників та історії позик ..."},
     {"cloanupgerr",
      u"Due dates, borrowers and loan history could not be added; loans work as before: ",
      u"Сроки возврата, читателей и историю выдачи добавить не удалось; выдача работает как прежде: ",
@@ -682,15 +669,15 @@ constexpr Entry kEntries[] = {
      u"Срок возврата не может быть раньше дня выдачи",
      u"Строк повернення не може бути раніше дня видачі"},
     {"lborrnotadded", u"The name was not added to the borrowers' book", u"Имя не добавлено в книгу читателей",
-    {"lnomailer",
-     u"No e-mail program could take the reminder.\rCopy the reminder to the clipboard?",
-     u"Нет почтовой программы, чтобы отправить напоминание.\rСкопировать напоминание в буфер обмена?",
-     u"Немає поштової програми, щоб надіслати нагадування.\rСкопіювати нагадування в буфер обміну?"},
      u"Ім'я не додано до книги позичальників"},
     {"lextendby", u"Extend the due date by", u"Продлить срок на", u"Продовжити строк на"},
     {"lextend", u"Extend", u"Продлить", u"Продовжити"},
     {"lremind", u"Remind", u"Напомнить", u"Нагадати"},
     {"lremcopy", u"Copy reminder", u"Копировать напоминание", u"Копіювати нагадування"},
+    {"lnomailer",
+     u"No e-mail program could take the reminder.\rCopy the reminder to the clipboard?",
+     u"Нет почтовой программы, чтобы отправить напоминание.\rСкопировать напоминание в буфер обмена?",
+     u"Немає поштової програми, щоб надіслати нагадування.\rСкопіювати нагадування в буфер обміну?"},
     {"lduenow", u"Due back: %1", u"Вернуть до: %1", u"Повернути до: %1"},
     {"lnoduenow", u"No due date", u"Без срока возврата", u"Без строку повернення"},
     {"lremsubj", u"The book \"%1\"", u"Книга \"%1\"", u"Книжка \"%1\""},
@@ -761,12 +748,6 @@ constexpr Entry kEntries[] = {
     {"lbatchhint", u"scan or type, then Enter", u"сканируйте или введите, затем Enter", u"скануйте або введіть, потім Enter"},
     {"lbatchstore", u"Store", u"Сохранить", u"Зберегти"},
     {"lbatchclose", u"Close", u"Закрыть", u"Закрити"},
-    {"lbatchoffline", u"no connection", u"нет связи", u"немає зв'язку"},
-    {"lbatchagain", u"Look up again", u"Искать снова", u"Шукати знову"},
-    {"lbatchremove", u"Remove", u"Убрать", u"Прибрати"},
-    {"cbatchnokeep", u"The list could not be kept in the library: ", u"Список не удалось сохранить в библиотеке: ", u"Список не вдалося зберегти в бібліотеці: "},
-    {"cbatchtable", u"The library got a table for the batch entry list", u"В библиотеку добавлена таблица для списка пакетного ввода", u"До бібліотеки додано таблицю для списку пакетного введення"},
-    {"cbatchtabler", u"The table for the batch entry list could not be added, the library is as it was: ", u"Таблицу для списка пакетного ввода добавить не удалось, библиотека осталась прежней: ", u"Таблицю для списку пакетного введення додати не вдалося, бібліотека залишилася такою, як була: "},
     {"lbatchres", u"Result", u"Результат", u"Результат"},
     {"lbatchnote", u"Source / note", u"Источник / примечание", u"Джерело / примітка"},
     {"lbatchwait", u"looking up", u"поиск", u"пошук"},
@@ -780,6 +761,12 @@ constexpr Entry kEntries[] = {
     {"cbatchincomplete", u"Nothing was stored: rows %1 lack an obligatory field (Title, Author, Year, Publisher, Genre).", u"Ничего не сохранено: в строках %1 не заполнено обязательное поле (Название, Автор, Год, Издательство, Жанр).", u"Нічого не збережено: у рядках %1 не заповнено обов'язкове поле (Назва, Автор, Рік, Видавництво, Жанр)."},
     {"cbatchchar", u"Nothing was stored: the library cannot hold a character of\r%1", u"Ничего не сохранено: библиотека не может хранить символ в\r%1", u"Нічого не збережено: бібліотека не може зберігати символ у\r%1"},
     {"cbatchfailed", u"Nothing was stored: ", u"Ничего не сохранено: ", u"Нічого не збережено: "},
+    {"lbatchoffline", u"no connection", u"нет связи", u"немає зв'язку"},
+    {"lbatchagain", u"Look up again", u"Искать снова", u"Шукати знову"},
+    {"lbatchremove", u"Remove", u"Убрать", u"Прибрати"},
+    {"cbatchnokeep", u"The list could not be kept in the library: ", u"Список не удалось сохранить в библиотеке: ", u"Список не вдалося зберегти в бібліотеці: "},
+    {"cbatchtable", u"Adding a table for the batch entry list to the library ...", u"Добавление в библиотеку таблицы для списка пакетного ввода ...", u"Додавання до бібліотеки таблиці для списку пакетного введення ..."},
+    {"cbatchtabler", u"The table for the batch entry list could not be added, the library is as it was: ", u"Таблицу для списка пакетного ввода добавить не удалось, библиотека осталась прежней: ", u"Таблицю для списку пакетного введення додати не вдалося, бібліотека залишилася такою, як була: "},
     {"lisbn", u"ISBN", u"ISBN", u"ISBN"},
     {"lisbnfind", u"Look up", u"Найти", u"Знайти"},
     {"lisbnstop", u"Stop", u"Стоп", u"Стоп"},
@@ -806,7 +793,7 @@ constexpr Entry kEntries[] = {
     {"cisbnrefused", u"The book was not added. ", u"Книга не добавлена. ", u"Книжку не додано. "},
     {"cisbnnotsaved", u"Nothing was saved. ", u"Ничего не сохранено. ", u"Нічого не збережено. "},
     {"cisbnnotstored", u"The ISBN was not stored: ", u"ISBN не сохранён: ", u"ISBN не збережено: "},
-    {"cisbntable", u"The library got a table for ISBNs", u"В библиотеку добавлена таблица ISBN", u"До бібліотеки додано таблицю ISBN"},
+    {"cisbntable", u"Adding a table for ISBNs to the library ...", u"Добавление в библиотеку таблицы ISBN ...", u"Додавання до бібліотеки таблиці ISBN ..."},
     {"cisbntabler", u"The table for ISBNs could not be added, the library is as it was: ", u"Таблицу ISBN добавить не удалось, библиотека осталась прежней: ", u"Таблицю ISBN додати не вдалося, бібліотека залишилася такою, як була: "},
 
     // ---- end
@@ -874,13 +861,6 @@ constexpr Entry kEntries[] = {
 };
 // clang-format on
 
-using Texts = std::array<QString, 3>;
-
-QString wrap(const char16_t *s)
-{
-    // The table is static, so the strings can point into it instead of copying.
-    return QString::fromRawData(reinterpret_cast<const QChar *>(s),
-                                static_cast<qsizetype>(std::char_traits<char16_t>::length(s)));
 // Texts built with a number, in each form the counted word takes: English one, other; Russian
 // and Ukrainian one (1, 21), few (2-4, 22), many (5-20, 0). "%1" is the number.
 struct CountedEntry {
@@ -927,6 +907,13 @@ constexpr CountedEntry kCountedEntries[] = {
 };
 // clang-format on
 
+using Texts = std::array<QString, 3>;
+
+QString wrap(const char16_t *s)
+{
+    // The table is static, so the strings can point into it instead of copying.
+    return QString::fromRawData(reinterpret_cast<const QChar *>(s),
+                                static_cast<qsizetype>(std::char_traits<char16_t>::length(s)));
 }
 
 // Built once; labels are refreshed often enough that a linear scan would show.
@@ -975,7 +962,6 @@ QStringList keys()
     return list;
 }
 
-} // namespace Catalogue
 int pluralForm(const QString &language, qint64 count)
 {
     const qint64 n = count < 0 ? -count : count;
@@ -1026,3 +1012,4 @@ QStringList countedKeys()
     return list;
 }
 
+} // namespace Catalogue
