@@ -1,4 +1,6 @@
 #include "DbWorker.h"
+#include "FbDatabase.h"
+#include "FbError.h"
 #include "FbServices.h"
 #include "LoginDialog.h"
 #include "MainWindow.h"
@@ -52,7 +54,14 @@ int main(int argc, char *argv[])
         end();
     if (!ended)
         MainF->show(); // may wait in a message box, where a signal can end the program
-    if (ended)
-        return 0;
-    return app.exec();
+    const int status = ended ? 0 : app.exec();
+    // The end of the program closes the connection, which commits its transaction. Left open to
+    // the client library's own clean-up at exit, an attachment to a server whose list was still
+    // being read brought the process down after a termination signal.
+    try {
+        MainF->IBDatabase1()->close();
+    } catch (const FbError &) {
+        // The server is gone or refused the commit: the process ends all the same.
+    }
+    return status;
 }
