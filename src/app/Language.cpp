@@ -9,6 +9,7 @@
 #include "LoanActions.h"
 #include "LogView.h"
 #include "QtTexts.h"
+#include "ViewBookWindow.h"
 #include "SettingsList.h"
 
 #include <QAbstractButton>
@@ -678,6 +679,8 @@ void ApplyLanguage()
     applyQtTexts(settingsList().value(QStringLiteral("Language")));
     applyIsbnLanguage();
     LoanActions::applyLanguage();
+    if (ViewF)
+        ViewF->applyLoanHistoryLanguage();
 }
 
 void ApplyDelLanguage()

@@ -15,7 +15,20 @@ TViewF *ViewF = nullptr;
 namespace
 {
 constexpr double kOpacity = 200.0 / 255.0;
-}
+
+struct HistoryColumn {
+    const char *field;
+    const char *titleKey;
+    int width;
+};
+// Narrow enough that all four fit the window's width without scrolling.
+const HistoryColumn kHistoryColumns[] = {
+    {"GIVEN_TO", "lcolto", 8},
+    {"GIVEN_DATE", "lcolgiven", 8},
+    {"DUE_DATE", "fgvndue", 8},
+    {"RETURNED_DATE", "fgvnret", 9},
+};
+} // namespace
 
 TViewF::TViewF(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TViewF>())
 {
@@ -121,29 +134,35 @@ void TViewF::showLoanHistory()
         m_historySource->setDataSet(m_historyQuery);
         ui->LoanHistoryGrid->setDataSource(m_historySource);
     }
-    // Narrow enough that all four fit the window's width without scrolling.
-    ui->LoanHistoryGrid->setColumns({{QStringLiteral("GIVEN_TO"), LangStr(QStringLiteral("lcolto")), 8},
-                                     {QStringLiteral("GIVEN_DATE"), LangStr(QStringLiteral("lcolgiven")), 8},
-                                     {QStringLiteral("DUE_DATE"), LangStr(QStringLiteral("fgvndue")), 8},
-                                     {QStringLiteral("RETURNED_DATE"), LangStr(QStringLiteral("fgvnret")), 9}});
+    QVector<GridColumn> columns;
+    for (const HistoryColumn &c : kHistoryColumns)
+        columns.append({QString::fromLatin1(c.field), LangStr(QString::fromLatin1(c.titleKey)), c.width});
+    ui->LoanHistoryGrid->setColumns(columns);
     const QString id = ui->getId->text().trimmed();
-    int count = 0;
-    bool known = false;
     m_historyQuery->close();
     if (!id.isEmpty()) {
         try {
             m_historyQuery->setSqlText(LoanRecords::bookHistoryStatement(id));
             m_historyQuery->open();
             m_historyQuery->fetchAll();
-            count = m_historyQuery->fetchedCount();
-            known = true;
         } catch (const std::exception &) {
             // A library without the history: the window shows the book as before.
             m_historyQuery->close();
         }
     }
-    ui->LoanHistoryLabel->setText(known ? LangStr(QStringLiteral("lpastloans")).arg(count)
-                                        : LangStr(QStringLiteral("lnohistory")));
+    applyLoanHistoryLanguage();
+}
+
+void TViewF::applyLoanHistoryLanguage()
+{
+    if (!m_historyQuery)
+        return;
+    for (int column = 0; column < int(std::size(kHistoryColumns)); ++column)
+        ui->LoanHistoryGrid->setColumnTitle(column, LangStr(QString::fromLatin1(kHistoryColumns[column].titleKey)));
+    // The history read (the query open) or none to read.
+    ui->LoanHistoryLabel->setText(m_historyQuery->active()
+                                      ? LangStr(QStringLiteral("lpastloans")).arg(m_historyQuery->fetchedCount())
+                                      : LangStr(QStringLiteral("lnohistory")));
 }
 
 void TViewF::FormHide()

@@ -19,6 +19,9 @@ public:
 
     // The title line: " ::: ", the current title and " ::: ".
     QString titleLine() const;
+    // The past loans' line and column titles in the interface language (the window's other
+    // texts are set by the language switch's table).
+    void applyLoanHistoryLanguage();
 
 public slots:
     void FormShow();

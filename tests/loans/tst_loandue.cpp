@@ -674,6 +674,7 @@ void TestLoanDue::textsFollowLanguageSwitch()
     lendWithDue(u"Ann"_s, today.addDays(-10), today.addDays(-1));
     // Overdue loans are counted on connecting.
     mainApi()->ConnectDatabase();
+    mainApi()->RefreshBooks();
     ClickableLabel *overdue = LoanActions::overdueNotice();
     QTRY_COMPARE(overdue->text(), u"1 book is overdue"_s);
     MainF->LeftGivenBooksLnkClick();
@@ -687,6 +688,9 @@ void TestLoanDue::textsFollowLanguageSwitch()
     auto *borrowers = MainF->findChild<QDialog *>(u"BorrowersF"_s);
     GivenF->show();
     GivenCngF->show();
+    ViewF->show();
+    auto *pastLoans = child<QLabel>(ViewF, "LoanHistoryLabel");
+    QCOMPARE(pastLoans->text(), u"Past loans: 0"_s);
 
     settingsList().setValue(u"Language"_s, language);
     ApplyLanguage();
@@ -700,6 +704,8 @@ void TestLoanDue::textsFollowLanguageSwitch()
     for (int column = 0; column < titles.size(); ++column)
         QCOMPARE(model->columnTitle(column), titles[column]);
     QCOMPARE(child<QLabel>(GivenF, "DueLabel")->text(), LangStr(u"lduelabel"_s));
+    QCOMPARE(pastLoans->text(), LangStr(u"lpastloans"_s).arg(0));
+    QCOMPARE(child<DBGridEh>(ViewF, "LoanHistoryGrid")->queryModel()->columnTitle(0), LangStr(u"lcolto"_s));
     QCOMPARE(child<QAbstractButton>(GivenCngF, "ExtendBtn")->text(), LangStr(u"lextend"_s));
     QCOMPARE(child<QLabel>(GivenCngF, "DueShown")->text(), LangStr(u"lduenow"_s).arg(shown(today.addDays(-1))));
     // The word after the days to extend by follows their number.
@@ -712,6 +718,7 @@ void TestLoanDue::textsFollowLanguageSwitch()
     QVERIFY(LangCount(u"ldays"_s, 7) != LangCount(u"ldays"_s, 3));
     GivenF->hide();
     GivenCngF->hide();
+    ViewF->hide();
     borrowers->hide();
     settingsList().setValue(u"Language"_s, u"en"_s);
 }
