@@ -90,7 +90,7 @@ void TestCatalogue::keysAreUniqueAndComplete()
 {
     const QStringList keys = Catalogue::keys();
     // The program's own keys end with "lqsrch:"; the sections of newer features follow.
-    QCOMPARE(keys.indexOf("lqsrch:"), 304);
+    QCOMPARE(keys.indexOf("lqsrch:"), 306);
     QCOMPARE(QSet<QString>(keys.cbegin(), keys.cend()).size(), keys.size());
     QCOMPARE(keys.first(), "iprog");
 }

@@ -596,6 +596,8 @@ void TestLoanDue::borrowersBook()
 void TestLoanDue::readOnlyLibraryWithoutNewTables()
 {
     AppFixture app;
+    // A library of the first version: what the loans add later is not there.
+    TestLibrary::makeFirstVersion(app.path(u"LIBRARY.GDB"_s));
     {
         OtherProgram other(app.path(u"LIBRARY.GDB"_s));
         execute(&other.db, u"INSERT INTO book (title, author, iyear, publisher, genre) VALUES ('X', 'A', '2001', 'P', 'G')"_s);
@@ -609,9 +611,13 @@ void TestLoanDue::readOnlyLibraryWithoutNewTables()
     QCOMPARE(gfix.exitCode(), 0);
 
     app.start();
-    const QStringList console = AppFixture::consoleMessages();
-    QVERIFY(std::any_of(console.begin(), console.end(),
-                        [](const QString &l) { return l.startsWith(LangStr(u"cloanupgerr"_s)); }));
+    // The upgrades run beside the window once connected; the loans' one cannot.
+    const auto loanUpgradeFailed = [] {
+        const QStringList console = AppFixture::consoleMessages();
+        return std::any_of(console.begin(), console.end(),
+                           [](const QString &l) { return l.startsWith(LangStr(u"cloanupgerr"_s)); });
+    };
+    QTRY_VERIFY(loanUpgradeFailed());
     QVERIFY(!LoanActions::overdueNotice()->isVisible());
     // The loan list, the book's view and the borrowers' book work without what is missing.
     mainApi()->RefreshBooks();
