@@ -32,6 +32,7 @@ const char *const kHeaderKeys[] = {"lisbn", "lbatchres", "ltitle", "lauthor", "l
 const int kWidths[] = {0, 0, 65, 35, 4, 35, 25, 0};
 // A cell an obligatory field is missing from, or whose value the library would not take.
 const QColor kMarked(255, 205, 205);
+constexpr int kSavePauseMs = 250;
 
 QString ownerText(const QString &isbn13)
 {
@@ -72,6 +73,9 @@ BatchEntryWindow::BatchEntryWindow(QWidget *parent)
     ui->batchCamera->hide(); // until the window is shown on a machine with a camera
     connect(ui->batchClose, &QPushButton::clicked, this, &QDialog::hide);
     connect(ui->batchList, &QTableWidget::cellChanged, this, &BatchEntryWindow::cellEdited);
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(kSavePauseMs);
+    connect(&m_saveTimer, &QTimer::timeout, this, &BatchEntryWindow::writeUnsaved);
     connect(m_lookup, &IsbnLookup::found, this, [this](const BookRecord &book, const QString &source, int) {
         if (m_lookingUp >= 0)
             m_batch.found(m_lookingUp, book, source);
@@ -149,6 +153,7 @@ void BatchEntryWindow::load()
     FbDatabase *db = mainApi()->IBDatabase1();
     if (m_lookingUp >= 0 || !db->connected() || db->databaseName() == m_loadedFrom)
         return;
+    writeUnsaved();
     m_loadedFrom = db->databaseName();
     m_batch = BatchEntry(ownerText);
     try {
@@ -174,16 +179,38 @@ void BatchEntryWindow::save(int index)
 {
     if (index < 0 || index >= m_batch.items().size())
         return;
+    m_unsaved.insert(m_batch.items().at(index).key);
+    if (!m_saveTimer.isActive())
+        m_saveTimer.start();
+}
+
+void BatchEntryWindow::writeUnsaved()
+{
+    m_saveTimer.stop();
     FbDatabase *db = mainApi()->IBDatabase1();
+    // Another library since the list was read: its own list is read when the window shows next.
+    if (m_unsaved.isEmpty() || db->databaseName() != m_loadedFrom) {
+        m_unsaved.clear();
+        return;
+    }
     try {
         db->runAttached([&] {
             FbPrepared statement(db, QLatin1String(BatchEntry::kSaveSql));
-            statement.execute(BatchEntry::saveParameters(m_batch.items().at(index)));
+            for (const BatchEntry::Item &item : m_batch.items())
+                if (m_unsaved.contains(item.key))
+                    statement.execute(BatchEntry::saveParameters(item));
             db->defaultTransaction()->commitRetaining();
         });
     } catch (const FbError &e) {
         keepFailed(e.message());
     }
+    m_unsaved.clear();
+}
+
+void BatchEntryWindow::hideEvent(QHideEvent *event)
+{
+    writeUnsaved();
+    DialogBase::hideEvent(event);
 }
 
 void BatchEntryWindow::keepFailed(const QString &error)
@@ -358,6 +385,7 @@ void BatchEntryWindow::storeClick()
 // never both stored and still waiting in the list.
 void BatchEntryWindow::storeRows(const QList<int> &rows, const QStringList &statements)
 {
+    writeUnsaved();
     FbDatabase *db = mainApi()->IBDatabase1();
     QString error;
     try {
@@ -409,6 +437,7 @@ void BatchEntryWindow::removeClick()
         if (index.row() != m_lookingUp)
             rows << index.row();
     std::sort(rows.begin(), rows.end());
+    writeUnsaved();
     FbDatabase *db = mainApi()->IBDatabase1();
     try {
         db->runAttached([&] {

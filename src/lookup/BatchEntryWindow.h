@@ -3,6 +3,9 @@
 #include "BatchEntry.h"
 #include "DialogBase.h"
 
+#include <QSet>
+#include <QTimer>
+
 #include <memory>
 
 namespace Ui
@@ -39,6 +42,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void lookUpNext();
@@ -50,6 +54,7 @@ private:
     // The library's list: read when the window shows another library's, each change written.
     void load();
     void save(int index);
+    void writeUnsaved();
     void keepFailed(const QString &error);
     void storeRows(const QList<int> &rows, const QStringList &statements);
 
@@ -59,4 +64,8 @@ private:
     int m_lookingUp = -1;
     bool m_filling = false;
     QString m_loadedFrom; // the library whose list is shown
+    // Rows changed since the list was last written (by key), written together a moment later:
+    // one commit for a burst of scans and answers rather than one each.
+    QSet<int> m_unsaved;
+    QTimer m_saveTimer;
 };

@@ -604,6 +604,7 @@ void TestIsbnWindows::batchRowsNotStoredOutliveARestart()
     QTRY_COMPARE_WITH_TIMEOUT(column(window, 1),
                               (QStringList{LangStr("lbatchfound"), LangStr("lbatchfound"), LangStr("lbatchnone"),
                                            LangStr("lbatchrefused")}),
+        QTest::mouseClick(child<QPushButton>(window, "batchClose"), Qt::LeftButton);
                               30000);
     QCOMPARE(column(window, 2).first(), QStringLiteral("Crime and Punishment"));
 
