@@ -127,6 +127,7 @@ private slots:
     void changeAndViewWindows();
     void coverIsFetchedStoredAndShown_data();
     void coverIsFetchedStoredAndShown();
+    void controlCharactersFromACatalogue();
     void batchStoresAllOrNothing();
     void liveServices();
     void batchRowsNotStoredOutliveARestart();
@@ -398,6 +399,36 @@ void TestIsbnWindows::coverIsFetchedStoredAndShown()
     ViewF->show();
     QTRY_COMPARE(child<QLineEdit>(ViewF, "getIsbn")->text(), QStringLiteral("9780140449136"));
     QCOMPARE(child<QLabel>(ViewF, "getCover")->isVisible(), kept);
+}
+
+// Escape sequences, bells, NULs and a right-to-left override in a catalogue's record neither
+// reach the add window, the console nor the library: the book is added as a clean record.
+void TestIsbnWindows::controlCharactersFromACatalogue()
+{
+    AppFixture app;
+    LoopbackServer server;
+    serveCatalogues(server, app.dir());
+    server.setRoute(QStringLiteral("/ol"), [](const QString &) {
+        return LoopbackServer::Reply{
+            200, LoopbackServer::answer(QStringLiteral("openlibrary_9780140449136.json"))
+                     .replace("\"title\": \"Crime and Punishment\"",
+                              "\"title\": \"\\u202eCrime\\u001b[2J and\\u0007 Pun\\u0000ish\\bment\\u007f\"")
+                     .replace("\"Fyodor Dostoyevsky\"", "\"Fyodor\\u001b]0;owned\\u0007 Dostoyevsky\"")};
+    });
+    app.start();
+    add->show();
+    scan(QStringLiteral("9780140449136"));
+    QTRY_COMPARE(child<QLabel>(add, "IsbnStatus")->text(), LangStr(QStringLiteral("cisbnfilled")).arg("Open Library"));
+    QCOMPARE(text(add, "addTitle"), QStringLiteral("Crime[2J and Punishment"));
+    QCOMPARE(text(add, "addAuthor"), QStringLiteral("Fyodor]0;owned Dostoyevsky"));
+    child<QComboBox>(add, "addGenre")->setEditText(QStringLiteral("Novel"));
+    QTest::mouseClick(child<QPushButton>(add, "AddBook"), Qt::LeftButton);
+    QVERIFY(UserPrompts::shownMessages().isEmpty());
+    QVERIFY(AppFixture::consoleMessages().contains(QStringLiteral("New book has been added")));
+    QCOMPARE(rows(QStringLiteral("SELECT title, author FROM book")),
+             QStringList{QStringLiteral("Crime[2J and Punishment|Fyodor]0;owned Dostoyevsky")});
+    for (const QString &line : AppFixture::consoleMessages())
+        QVERIFY2(!line.contains(QChar(0x1b)) && !line.contains(QChar(0x202e)), qPrintable(line));
 }
 
 void TestIsbnWindows::changeAndViewWindows()
