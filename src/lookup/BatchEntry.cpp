@@ -178,9 +178,17 @@ const char *const BatchEntry::kSaveSql =
     "UPDATE OR INSERT INTO batch_entry (pos, typed, isbn, result, source, to_store, title, author, iyear, seria, "
     "publisher, place, genre, description, clas) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) MATCHING (pos)";
 
-QString BatchEntry::removeSql(const Item &item)
+QStringList BatchEntry::removeSql(const QList<int> &indexes) const
 {
-    return QStringLiteral("DELETE FROM batch_entry WHERE pos = %1").arg(item.key);
+    constexpr int kPerStatement = 500; // well below the engine's limit on an IN list
+    QStringList statements;
+    for (qsizetype first = 0; first < indexes.size(); first += kPerStatement) {
+        QStringList keys;
+        for (const int i : indexes.mid(first, kPerStatement))
+            keys << QString::number(m_items.at(i).key);
+        statements << QStringLiteral("DELETE FROM batch_entry WHERE pos IN (%1)").arg(keys.join(QStringLiteral(", ")));
+    }
+    return statements;
 }
 
 QList<QString> BatchEntry::saveParameters(const Item &item)

@@ -63,7 +63,8 @@ public:
     // The rows kept in the library: read in order, each written whole, one removed.
     static const char *const kLoadSql;
     static const char *const kSaveSql; // with "?" for saveParameters()
-    static QString removeSql(const Item &item);
+    // The rows at these indexes taken out of the library's list, a few hundred a statement.
+    QStringList removeSql(const QList<int> &indexes) const;
     static QList<QString> saveParameters(const Item &item);
     // A row of kLoadSql back at the end of the list, its notes in the current language; one the
     // library or the list has come to hold meanwhile is marked owned.

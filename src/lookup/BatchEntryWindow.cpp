@@ -398,11 +398,10 @@ void BatchEntryWindow::storeRows(const QList<int> &rows, const QStringList &stat
             query.setSqlText(sql);
             query.execSQL();
         }
-        if (m_loadedFrom == db->databaseName())
-            for (const int i : rows) {
-                query.setSqlText(BatchEntry::removeSql(m_batch.items().at(i)));
-                query.execSQL();
-            }
+        for (const QString &sql : m_loadedFrom == db->databaseName() ? m_batch.removeSql(rows) : QStringList()) {
+            query.setSqlText(sql);
+            query.execSQL();
+        }
         batch.commit();
     } catch (const FbError &e) {
         error = e.message();
@@ -442,8 +441,8 @@ void BatchEntryWindow::removeClick()
     try {
         db->runAttached([&] {
             FbQuery query(db);
-            for (const int i : rows) {
-                query.setSqlText(BatchEntry::removeSql(m_batch.items().at(i)));
+            for (const QString &sql : m_batch.removeSql(rows)) {
+                query.setSqlText(sql);
                 query.execSQL();
             }
         });
