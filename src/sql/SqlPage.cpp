@@ -24,7 +24,9 @@
 namespace
 {
 constexpr int kButtonPadding = 16;
-constexpr int kExecuteButtonPadding = 24;
+// Room for the style's frame beside a caption; a little less would cut the statement field
+// below its 395 pixels in the main window's 800.
+constexpr int kExecuteButtonPadding = 22;
 
 // A change of several rows the user chose not to keep: the job ends by undoing it.
 struct NotKept : std::runtime_error {
