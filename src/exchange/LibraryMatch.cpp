@@ -10,8 +10,11 @@ namespace
 {
 
 const char *const kByIsbnSql = "SELECT MIN(book_id) FROM book_isbn WHERE isbn = ?";
-const char *const kByFoldedSql = "SELECT MIN(book_id) FROM book_search WHERE s_title = ? AND s_author = ? AND s_iyear = ?";
-const char *const kByFieldsSql = "SELECT MIN(id) FROM book WHERE title = ? AND author = ? AND iyear = ?";
+// Only the title's index is read ("|| ''" keeps the engine off the others): an author or a year
+// is shared by thousands of books, and combining their indexes would read all of them per row.
+const char *const kByFoldedSql =
+    "SELECT MIN(book_id) FROM book_search WHERE s_title = ? AND s_author || '' = ? AND s_iyear || '' = ?";
+const char *const kByFieldsSql = "SELECT MIN(id) FROM book WHERE title = ? AND author || '' = ? AND iyear || '' = ?";
 const char *const kTitleSql = "SELECT title FROM book WHERE id = ?";
 
 } // namespace

@@ -279,13 +279,19 @@ void TestExchange::rowsLikeBooksAlreadyThereAreAskedAbout_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<QStringList>("titles"); // of the library afterwards, oldest first
     QTest::addColumn<QString>("heading");    // of the report's lines on the rows like books there
+    QTest::addColumn<bool>("searchCopy");    // the forgiving search's copy compares, else the library's own columns
+    QTest::addColumn<QList<int>>("like");    // the file's lines like books there
     const QStringList before{"Dune", "Кобзар"};
     QTest::newRow("left out") << int(QMessageBox::Yes) << before + QStringList{"New", "New"}
-                              << "Rows like books already in the library, left out: 3";
+                              << "Rows like books already in the library, left out: 3" << true << QList<int>{2, 3, 4};
     QTest::newRow("added all the same")
         << int(QMessageBox::No) << before + QStringList{"DUNE", "Other", "КОБЗАР", "New", "New"}
-        << "Rows like books already in the library, added all the same: 3";
-    QTest::newRow("cancelled") << int(QMessageBox::Cancel) << before << "Rows like books already in the library: 3";
+        << "Rows like books already in the library, added all the same: 3" << true << QList<int>{2, 3, 4};
+    QTest::newRow("cancelled") << int(QMessageBox::Cancel) << before << "Rows like books already in the library: 3"
+                               << true << QList<int>{2, 3, 4};
+    // Without the copy the fields are compared as they are: other letter case is another book.
+    QTest::newRow("no search copy") << int(QMessageBox::Yes) << before + QStringList{"DUNE", "КОБЗАР", "New", "New"}
+                                    << "Rows like books already in the library, left out: 1" << false << QList<int>{3};
 }
 
 // Before anything is stored the user hears how many rows look like books the library holds (the
@@ -296,8 +302,13 @@ void TestExchange::rowsLikeBooksAlreadyThereAreAskedAbout()
     QFETCH(int, answer);
     QFETCH(QStringList, titles);
     QFETCH(QString, heading);
+    QFETCH(bool, searchCopy);
+    QFETCH(QList<int>, like);
     AppFixture app;
     app.start();
+    if (!searchCopy)
+        for (const char *sql : {"DROP TRIGGER book_search_keep", "DROP TRIGGER book_search_drop", "DROP TABLE book_search"})
+            execute(QLatin1String(sql));
     addBook({"Dune", "Herbert", "1965", "Chilton", "SF", ""});
     addBook({"Кобзар", "Шевченко", "1840", "Київ", "Поезія", ""});
     execute(QStringLiteral("INSERT INTO book_isbn (book_id, isbn, source) SELECT id, '9780140449136', '' FROM book "
@@ -321,14 +332,18 @@ void TestExchange::rowsLikeBooksAlreadyThereAreAskedAbout()
     QTRY_VERIFY_WITH_TIMEOUT(!UserPrompts::shownMessages().isEmpty(), 30000);
     QVERIFY2(UserPrompts::shownMessages().first().startsWith(
                  QStringLiteral("Rows that look like books the library holds already (the same ISBN, or the same "
-                                "title, author and year): 3.")),
+                                "title, author and year): %1.")
+                     .arg(like.size())),
              qPrintable(UserPrompts::shownMessages().first()));
     QTRY_VERIFY_WITH_TIMEOUT(!window->worker()->running() && window->reportLines().contains(heading), 30000);
     const QStringList named{QStringLiteral("Line 2: \"DUNE\" looks like book № %1 \"Dune\"").arg(dune),
                             QStringLiteral("Line 3: \"Other\" looks like book № %1 \"Dune\"").arg(dune),
                             QStringLiteral("Line 4: \"КОБЗАР\" looks like book № %1 \"Кобзар\"").arg(kobzar)};
+    QStringList expected;
+    for (const int line : like)
+        expected << named.at(line - 2);
     const QStringList report = window->reportLines();
-    QCOMPARE(report.mid(report.indexOf(heading) + 1, 3), named);
+    QCOMPARE(report.mid(report.indexOf(heading) + 1, like.size()), expected);
     QCOMPARE(TestLibrary::rows(*MainF->IBDatabase1(), QStringLiteral("SELECT title FROM book ORDER BY id")), titles);
     QCOMPARE(UserPrompts::shownMessages().size(), 1);
 }
