@@ -1,5 +1,6 @@
 #include "LibraryConversion.h"
 
+#include "BatchEntryTable.h"
 #include "BookIsbnTable.h"
 #include "FbDatabase.h"
 #include "FbError.h"
@@ -84,7 +85,7 @@ namespace LibraryConversion {
 QStringList tables()
 {
     return {QStringLiteral("BOOK"), QStringLiteral("GIVEN"), QStringLiteral("LOAN_HISTORY"), QStringLiteral("BORROWER"),
-            QString::fromLatin1(BookIsbnTable::kTable)};
+            QString::fromLatin1(BookIsbnTable::kTable), QString::fromLatin1(BatchEntryTable::kTable)};
 }
 
 QList<Count> convert(FbDatabase &target, const QString &sourceName, const QStringList &sourceParams,

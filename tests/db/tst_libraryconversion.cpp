@@ -6,6 +6,7 @@
 #include "LibraryConversion.h"
 #include "LibrarySchema.h"
 #include "LoanSchema.h"
+#include "BatchEntryTable.h"
 #include "BookIsbnTable.h"
 #include "TestLibrary.h"
 #include "TextCodec.h"
@@ -52,6 +53,7 @@ void TestLibraryConversion::init()
     m_source.open();
     LoanSchema::addMissing(m_source);
     BookIsbnTable::ensure(m_source);
+    BatchEntryTable::ensure(m_source);
     for (const char *title : {"Кобзар", "O'Brien і Ґанок", "Gone", "Ёлка"})
         execute(m_source, u"INSERT INTO book (title, author, iyear, publisher, genre) VALUES ('%1', 'Шевченко', '1840', "
                           "'П', 'Поезія')"_s.arg(QString::fromUtf8(title).replace(u"'"_s, u"''"_s)));
@@ -63,6 +65,8 @@ void TestLibraryConversion::init()
     execute(m_source, u"INSERT INTO borrower (name, phone, email) VALUES ('Олена', '555', 'o@example.org')"_s);
     execute(m_source, u"INSERT INTO book_isbn (book_id, isbn, source, cover) VALUES (1, '9789660000000', 'Open Library', "
                       "x'FFD8FF00E0')"_s);
+    execute(m_source, u"INSERT INTO batch_entry (pos, typed, isbn, result, to_store, title) VALUES (1, '978-966-03', "
+                      "'9789660300000', 1, 0, 'Лісова пісня')"_s);
     m_targetPath = m_old->dir() + u"/unicode.gdb"_s;
     LibrarySchema::create(m_targetPath, true, true);
 }
@@ -90,7 +94,8 @@ void TestLibraryConversion::everyTableCopiedWithItsIds()
                               u"SELECT given_id, given_to, given_date, due_date FROM given"_s,
                               u"SELECT book_id, title, given_to, given_date FROM loan_history"_s,
                               u"SELECT name, phone, email FROM borrower"_s,
-                              u"SELECT book_id, isbn, source, octet_length(cover) FROM book_isbn"_s};
+                              u"SELECT book_id, isbn, source, octet_length(cover) FROM book_isbn"_s,
+                              u"SELECT pos, typed, isbn, result, to_store, title FROM batch_entry"_s};
     QList<QStringList> before;
     for (const QString &q : queries)
         before << TestLibrary::rows(m_source, q);
@@ -101,8 +106,8 @@ void TestLibraryConversion::everyTableCopiedWithItsIds()
             steps << table;
             return true;
         });
-    QCOMPARE(steps, (QStringList{u"BOOK"_s, u"GIVEN"_s, u"LOAN_HISTORY"_s, u"BORROWER"_s, u"BOOK_ISBN"_s, QString()}));
-    QCOMPARE(counts.size(), 5);
+    QCOMPARE(steps, (QStringList{u"BOOK"_s, u"GIVEN"_s, u"LOAN_HISTORY"_s, u"BORROWER"_s, u"BOOK_ISBN"_s, u"BATCH_ENTRY"_s, QString()}));
+    QCOMPARE(counts.size(), 6);
     QCOMPARE(counts.first().source, 3);
     for (int i = 0; i < queries.size(); ++i)
         QCOMPARE(TestLibrary::rows(m_target, queries[i]), before[i]);
