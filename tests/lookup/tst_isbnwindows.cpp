@@ -129,9 +129,9 @@ private slots:
     void coverIsFetchedStoredAndShown();
     void controlCharactersFromACatalogue();
     void batchStoresAllOrNothing();
-    void liveServices();
     void batchRowsNotStoredOutliveARestart();
     void batchFoundRowLackingAFieldSaysSo();
+    void liveServices();
 };
 
 void TestIsbnWindows::tableIsMadeOnConnect()
@@ -540,22 +540,6 @@ void TestIsbnWindows::batchStoresAllOrNothing()
                                            .arg(owner, QStringLiteral("Мастер и Маргарита: роман"), LangStr("cisbnshelf")));
 }
 
-void TestIsbnWindows::liveServices()
-{
-    if (qEnvironmentVariableIsEmpty("BIBLIORA_LIVE_ISBN"))
-        QSKIP("asks the real Open Library and Google Books over the internet; set BIBLIORA_LIVE_ISBN=1 to run it");
-    AppFixture app;
-    SourceList list = SourceList::defaults();
-    list.timeoutMs = 15000;
-    QVERIFY(list.write(app.path(SourceList::fileName())));
-    app.start();
-    add->show();
-    scan(QStringLiteral("9780140449136"));
-    QTRY_VERIFY_WITH_TIMEOUT(text(add, "addTitle").contains(QLatin1String("Crime"), Qt::CaseInsensitive), 60000);
-}
-
-QTEST_MAIN(TestIsbnWindows)
-#include "tst_isbnwindows.moc"
 namespace
 {
 
@@ -620,6 +604,7 @@ void TestIsbnWindows::batchRowsNotStoredOutliveARestart()
         QTest::mouseClick(child<QPushButton>(window, "batchStore"), Qt::LeftButton);
         QCOMPARE(column(window, 1).size(), 4);
         QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM book")), QStringList{QStringLiteral("0")});
+        QTest::mouseClick(child<QPushButton>(window, "batchClose"), Qt::LeftButton);
         app.closeMainWindow();
         QVERIFY(QFile::copy(app.path(QStringLiteral("LIBRARY.GDB")), kept.filePath(QStringLiteral("LIBRARY.GDB"))));
     }
@@ -635,7 +620,6 @@ void TestIsbnWindows::batchRowsNotStoredOutliveARestart()
     QTRY_COMPARE_WITH_TIMEOUT(column(window, 1),
                               (QStringList{LangStr("lbatchfound"), LangStr("lbatchfound"), LangStr("lbatchnone"),
                                            LangStr("lbatchrefused")}),
-        QTest::mouseClick(child<QPushButton>(window, "batchClose"), Qt::LeftButton);
                               30000);
     QCOMPARE(column(window, 2).first(), QStringLiteral("Crime and Punishment"));
 
@@ -687,3 +671,19 @@ void TestIsbnWindows::batchFoundRowLackingAFieldSaysSo()
     QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) FROM batch_entry")), QStringList{QStringLiteral("0")});
 }
 
+void TestIsbnWindows::liveServices()
+{
+    if (qEnvironmentVariableIsEmpty("BIBLIORA_LIVE_ISBN"))
+        QSKIP("asks the real Open Library and Google Books over the internet; set BIBLIORA_LIVE_ISBN=1 to run it");
+    AppFixture app;
+    SourceList list = SourceList::defaults();
+    list.timeoutMs = 15000;
+    QVERIFY(list.write(app.path(SourceList::fileName())));
+    app.start();
+    add->show();
+    scan(QStringLiteral("9780140449136"));
+    QTRY_VERIFY_WITH_TIMEOUT(text(add, "addTitle").contains(QLatin1String("Crime"), Qt::CaseInsensitive), 60000);
+}
+
+QTEST_MAIN(TestIsbnWindows)
+#include "tst_isbnwindows.moc"
