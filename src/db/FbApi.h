@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <cstring>
+
 #include <ibase.h>
 
 namespace FbApi {
@@ -30,5 +32,41 @@ inline void appendShortString(QByteArray &block, char item, const QByteArray &va
     block.append(static_cast<char>(v.size()));
     block.append(v);
 }
+
+// The one text value of a singleton select (as VARCHAR(width)), for the engine to write into:
+// pass descriptor() as the output of an execute, then read value().
+class OneTextValue
+{
+public:
+    explicit OneTextValue(int width) : m_buffer(width + 2, '\0')
+    {
+        m_out.version = SQLDA_VERSION1;
+        m_out.sqln = 1;
+        m_out.sqld = 1;
+        m_out.sqlvar[0].sqltype = SQL_VARYING + 1;
+        m_out.sqlvar[0].sqllen = static_cast<short>(width);
+        m_out.sqlvar[0].sqldata = m_buffer.data();
+        m_out.sqlvar[0].sqlind = &m_null;
+    }
+    OneTextValue(const OneTextValue &) = delete;
+    OneTextValue &operator=(const OneTextValue &) = delete;
+
+    XSQLDA *descriptor() { return &m_out; }
+    bool isNull() const { return m_null != 0; }
+    // The value's bytes as the engine wrote them; empty for NULL.
+    QByteArray value() const
+    {
+        if (isNull())
+            return {};
+        short length;
+        std::memcpy(&length, m_buffer.constData(), sizeof length);
+        return m_buffer.mid(2, length);
+    }
+
+private:
+    QByteArray m_buffer;
+    short m_null = 0;
+    XSQLDA m_out{};
+};
 
 } // namespace FbApi

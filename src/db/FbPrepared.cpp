@@ -88,25 +88,14 @@ void FbPrepared::execute(const QList<QString> &values)
 QString FbPrepared::selectOne(const QList<QString> &values, unsigned int *transaction, int width)
 {
     bind(values);
-    QByteArray buffer(width + 2, '\0');
-    short null = 0;
-    XSQLDA out{};
-    out.version = SQLDA_VERSION1;
-    out.sqln = 1;
-    out.sqld = 1;
-    out.sqlvar[0].sqltype = SQL_VARYING + 1;
-    out.sqlvar[0].sqllen = static_cast<short>(width);
-    out.sqlvar[0].sqldata = buffer.data();
-    out.sqlvar[0].sqlind = &null;
+    FbApi::OneTextValue out(width);
     ISC_STATUS_ARRAY status;
     isc_dsql_execute2(status, transaction, &m_handle->statement, static_cast<unsigned short>(m_database->sqlDialect()),
-                      m_handle->in, &out);
+                      m_handle->in, out.descriptor());
     FbApi::check(status);
-    if (null)
+    if (out.isNull())
         return QString();
-    short length;
-    std::memcpy(&length, buffer.constData(), sizeof length);
-    return m_database->charset().decode(QByteArrayView(buffer.constData() + 2, length));
+    return m_database->charset().decode(out.value());
 }
 
 void FbPrepared::bind(const QList<QString> &values)

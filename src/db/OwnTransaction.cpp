@@ -72,25 +72,12 @@ QStringList selectColumn(FbDatabase &db, unsigned int *transaction, const QStrin
 QByteArray selectValue(FbDatabase &db, unsigned int *transaction, const QString &select, int width)
 {
     const QByteArray sql = encoded(db, select);
-    QByteArray buffer(width + 2, '\0');
-    short null = 0;
-    XSQLDA out{};
-    out.version = SQLDA_VERSION1;
-    out.sqln = 1;
-    out.sqld = 1;
-    out.sqlvar[0].sqltype = SQL_VARYING + 1;
-    out.sqlvar[0].sqllen = static_cast<short>(width);
-    out.sqlvar[0].sqldata = buffer.data();
-    out.sqlvar[0].sqlind = &null;
+    FbApi::OneTextValue out(width);
     ISC_STATUS_ARRAY status;
     isc_dsql_exec_immed2(status, db.handle(), transaction, static_cast<unsigned short>(sql.size()), sql.constData(),
-                         static_cast<unsigned short>(db.sqlDialect()), nullptr, &out);
+                         static_cast<unsigned short>(db.sqlDialect()), nullptr, out.descriptor());
     FbApi::check(status);
-    if (null)
-        return {};
-    short length;
-    std::memcpy(&length, buffer.constData(), sizeof length);
-    return buffer.mid(2, length);
+    return out.value();
 }
 
 void OwnTransaction::execute(QString statement)
